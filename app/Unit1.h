@@ -1,0 +1,30 @@
+// The program's one window: the class TForm1, its timer and its three
+// handlers. Its settings come from its stored description (Unit1.description,
+// compiled in), which also binds the handlers by name.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/timer.h"
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TComponent* Owner) : TForm(Owner) {}
+
+  TTimer* Timer1 = nullptr;
+
+  void Timer1Timer(TObject* Sender);
+  void FormKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void FormCreate(TObject* Sender);
+
+  static std::string_view ClassName() { return "TForm1"; }
+  static std::string_view StoredDescription();
+  static std::span<const PublishedMethod<TForm1>> PublishedMethods();
+  static std::span<const PublishedField<TForm1>> PublishedFields();
+};
+
+// The one window, set before it is built; the figure draws through it.
+extern TForm1* Form1;

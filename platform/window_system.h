@@ -1,0 +1,38 @@
+// What the component layer needs from a windowing system: a host per window
+// (its current outer size, the target its canvas draws on, show and close)
+// and the message loop. The desktop system lives in platform/sdl; a headless
+// one serves the renderer and the tests.
+#pragma once
+
+#include <memory>
+
+#include "platform/line_target.h"
+#include "platform/types.h"
+
+class TForm;
+class TApplication;
+
+class WindowHost {
+ public:
+  virtual ~WindowHost() = default;
+  // Current outer size, frame included.
+  virtual TSize OuterSize() const = 0;
+  // Where the form's canvas draws: the client area's pixels.
+  virtual LineTarget* CanvasTarget() = 0;
+  virtual void Show() = 0;
+  virtual void Close() = 0;
+};
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+  // Builds the host of `form`, whose stored settings are loaded. Nothing is
+  // on screen before the host's Show().
+  virtual std::unique_ptr<WindowHost> CreateHost(TForm& form) = 0;
+  // Dispatches events, ticks and repaints until the application terminates.
+  virtual void Run(TApplication& application) = 0;
+};
+
+// The desktop window system (SDL2); fails with an exception naming the
+// display problem when there is no usable display.
+std::unique_ptr<WindowSystem> CreateDesktopWindowSystem();

@@ -1,0 +1,89 @@
+// Parsing of pelimor-render's arguments: strict numbers, sizes inside 32
+// bits, a frame that leaves a client area of at least one pixel.
+#include "tools/render_options.h"
+
+#include <charconv>
+#include <limits>
+#include <string_view>
+
+const char* const kRenderUsage =
+    "usage: pelimor-render --size WxH [--frame L,T,R,B] [--passes N] --output FILE.png\n"
+    "\n"
+    "Builds the program's window headless with outer size W x H and the given\n"
+    "frame widths (default 0,0,0,0; the client area is the outer size less the\n"
+    "frame and must be at least 1 x 1), runs its start-up handler and N drawing\n"
+    "passes (default 1; 0 draws nothing), and writes the client area as an 8-bit\n"
+    "RGB PNG. The file appears only when it is complete.\n"
+    "\n"
+    "Exit status: 0 on success, 2 on bad arguments or an unwritable output.\n";
+
+namespace {
+
+template <class Int>
+bool ParseInteger(std::string_view text, Int& value) {
+  if (text.empty() || text.front() == '+') return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSize(std::string_view text, TSize& size) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  if (!ParseInteger(text.substr(0, x), width) || !ParseInteger(text.substr(x + 1), height))
+    return false;
+  if (width <= 0 || height <= 0) return false;
+  size = {width, height};
+  return true;
+}
+
+bool ParseFrame(std::string_view text, TFrameExtents& frame) {
+  std::int32_t values[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t comma = text.find(',');
+    if ((i < 3) == (comma == std::string_view::npos)) return false;
+    if (!ParseInteger(text.substr(0, comma), values[i]) || values[i] < 0) return false;
+    text = i < 3 ? text.substr(comma + 1) : std::string_view();
+  }
+  frame = {values[0], values[1], values[2], values[3]};
+  return true;
+}
+
+}  // namespace
+
+RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) {
+  RenderOptions options;
+  bool haveSize = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& option = arguments[i];
+    if (option == "--help" || option == "-h") return RenderHelp{};
+    if (option != "--size" && option != "--frame" && option != "--passes" && option != "--output")
+      return "unknown option '" + option + "'";
+    if (i + 1 >= arguments.size()) return option + " needs a value";
+    const std::string& value = arguments[++i];
+    if (option == "--size") {
+      if (!ParseSize(value, options.outerSize))
+        return "--size takes WxH, two positive whole numbers below 2^31, not '" + value + "'";
+      haveSize = true;
+    } else if (option == "--frame") {
+      if (!ParseFrame(value, options.frame))
+        return "--frame takes L,T,R,B, four whole numbers from 0 below 2^31, not '" + value + "'";
+    } else if (option == "--passes") {
+      if (!ParseInteger(value, options.passes) || options.passes < 0)
+        return "--passes takes a whole number from 0, not '" + value + "'";
+    } else {
+      if (value.empty()) return "--output needs a file name";
+      options.output = value;
+    }
+  }
+  if (!haveSize) return std::string("--size WxH is required");
+  if (options.output.empty()) return std::string("--output FILE.png is required");
+  const std::int64_t clientWidth = std::int64_t{options.outerSize.width} - options.frame.left -
+                                   options.frame.right;
+  const std::int64_t clientHeight = std::int64_t{options.outerSize.height} - options.frame.top -
+                                    options.frame.bottom;
+  if (clientWidth < 1 || clientHeight < 1)
+    return std::string("the frame leaves no client area inside the size");
+  return options;
+}

@@ -1,0 +1,27 @@
+// Command-line options of pelimor-render, parsed without side effects so
+// that every malformed argument can be tested.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/types.h"
+
+struct RenderOptions {
+  TSize outerSize;
+  TFrameExtents frame;
+  std::int64_t passes = 1;
+  std::string output;
+};
+
+struct RenderHelp {};
+
+// The options, a request for help, or one line saying what is wrong.
+using RenderArguments = std::variant<RenderOptions, RenderHelp, std::string>;
+
+RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments);
+
+extern const char* const kRenderUsage;
