@@ -30,9 +30,9 @@ bool TTimer::FireIfDue(Clock::time_point now) {
   if (!due || *due > now) return false;
   const auto period = std::chrono::milliseconds(interval_);
   // The next tick keeps the timer's rhythm; ticks that passed while this one
-  // waited collapse into the single pending one.
+  // waited collapse into this one.
   Clock::time_point next = *due + period;
-  while (next + period <= now) next += period;
+  while (next <= now) next += period;
   due_ = next;
   if (OnTimer) Application->Invoke([this] { OnTimer(this); });
   return true;

@@ -35,9 +35,9 @@ class TTimer : public TComponent {
   // When the next tick falls due, or nothing while disabled or unarmed.
   std::optional<Clock::time_point> NextDue() const;
 
-  // Delivers the tick if one is due at `now`: the next one is then due one
-  // interval after this one, or, when that too has passed, at once after
-  // this handler (only one).
+  // Delivers the tick if one is due at `now`. The next one is due at the
+  // first point of the timer's rhythm after `now`; one that falls due while
+  // the handler runs is delivered once, after it.
   bool FireIfDue(Clock::time_point now);
 
  private:
