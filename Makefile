@@ -1,0 +1,68 @@
+# The front door: each target checks the Debian packages it needs, then drives
+# CMake. `make help` lists the targets.
+#
+#   build/       Release build: pelimor, pelimor-render, pelimor-bench, tests
+#   build-asan/  the unit tests alone, under AddressSanitizer and UBSan
+
+BUILD_DIR := build
+ASAN_DIR := build-asan
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+# Upper bound for any one test that sets no TIMEOUT of its own (seconds).
+TEST_TIMEOUT := 900
+
+CMAKE_RELEASE := -DCMAKE_BUILD_TYPE=Release
+CMAKE_ASAN := -DCMAKE_BUILD_TYPE=Release -DPELIMOR_SANITIZE=ON -DPELIMOR_TESTS_ONLY=ON
+CTEST := ctest --output-on-failure --timeout $(TEST_TIMEOUT)
+
+# Nothing of make's own after the last command's output (test ends on CTest's summary).
+MAKEFLAGS += --no-print-directory
+
+.DEFAULT_GOAL := build
+.PHONY: build run test bench fuzz soak clean help packages packages-test
+
+help:
+	@echo "make build   Release build into $(BUILD_DIR)/"
+	@echo "make run     build, then run $(BUILD_DIR)/pelimor"
+	@echo "make test    unit tests under ASan+UBSan, then the full suite on the Release build"
+	@echo "make bench   build, then run the benchmarks"
+	@echo "make fuzz    run the fuzzer (tests/fuzz/run.sh)"
+	@echo "make soak    run the long-running check (tests/soak/run.sh)"
+	@echo "make clean   remove the build directories"
+
+packages:
+	@bash scripts/ensure-packages.sh build
+
+packages-test:
+	@bash scripts/ensure-packages.sh test
+
+build: packages
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_RELEASE)
+	@cmake --build $(BUILD_DIR) -j$(JOBS)
+
+run: build
+	@./$(BUILD_DIR)/pelimor
+
+test: packages-test
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_RELEASE)
+	@cmake --build $(BUILD_DIR) -j$(JOBS)
+	@cmake -S . -B $(ASAN_DIR) $(CMAKE_ASAN)
+	@cmake --build $(ASAN_DIR) -j$(JOBS)
+	@cd $(ASAN_DIR) && UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -j$(JOBS)
+	@cd $(BUILD_DIR) && $(CTEST)
+
+bench: build
+	@./$(BUILD_DIR)/pelimor-bench
+	@if [ -f bench/running_program.sh ] && command -v Xvfb >/dev/null 2>&1; then \
+	  bash bench/running_program.sh; \
+	fi
+
+fuzz: packages-test
+	@if [ -f tests/fuzz/run.sh ]; then bash tests/fuzz/run.sh; \
+	else echo "No fuzzer yet: tests/fuzz/run.sh does not exist."; fi
+
+soak: packages-test build
+	@if [ -f tests/soak/run.sh ]; then bash tests/soak/run.sh; \
+	else echo "No soak run yet: tests/soak/run.sh does not exist."; fi
+
+clean:
+	@rm -rf $(BUILD_DIR)/ build-*/
