@@ -13,6 +13,7 @@
 #include "app/Unit1.h"
 #include "figure/extended_math.h"
 #include "figure/geometry.h"
+#include "figure/polar_offsets.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ struct Ring {
 };
 
 constexpr std::array<Ring, 5> kRings = {{{450, 0}, {300, 40}, {180, 80}, {100, 120}, {60, 160}}};
-constexpr long double kAnchorAmplitude = 250;
 constexpr long double kAngleStep = 0.05L;
 constexpr double kAngleLimit = 1440;
 
@@ -59,16 +59,16 @@ void AdvancePenColour(std::int32_t i) {
 }
 
 void DrawFigurePass() {
-  using figure::kTwoPi;
   using figure::RoundToInt;
   double a = 0;
   for (std::int32_t i = 1; i <= kStepsPerPass; ++i) {
     AdvancePenColour(i);
+    const figure::Swing swing = figure::AnchorSwing(a);  // the same for all five rings
     for (const Ring& ring : kRings) {
       const std::int32_t cx = Form1->Width() / 2;
       const std::int32_t cy = Form1->Height() / 2;
-      const std::int32_t ay = RoundToInt(kAnchorAmplitude * std::sin(kTwoPi * a / 180) + cy);
-      const std::int32_t ax = RoundToInt(kAnchorAmplitude * std::cos(kTwoPi * a / 360) + cx);
+      const std::int32_t ay = RoundToInt(swing.y + cy);
+      const std::int32_t ax = RoundToInt(swing.x + cx);
       Form1->Canvas->MoveTo(ax, ay);
       DrawPentagon(ring.radius, static_cast<double>(static_cast<long double>(a) + ring.angleOffset));
     }

@@ -1,9 +1,15 @@
-// Polar offsets in extended precision.
+// The figure's trigonometry, literal and memoized. A pass makes 900,000
+// polar calls with 28,801 distinct figure angles before its angle wraps; the
+// memos hold one pass's sequence (about 14 MB and 1 MB of static storage,
+// touched only as far as they are used).
 #include "figure/polar_offsets.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "figure/extended_math.h"
+#include "figure/sequence_memo.h"
 
 namespace figure {
 
@@ -13,6 +19,62 @@ Offset ExactPolarOffset(double radius, double angle) {
   return {RoundToInt(r * std::cos(theta)), RoundToInt(r * std::sin(theta))};
 }
 
-Offset PolarOffset(double radius, double angle) { return ExactPolarOffset(radius, angle); }
+Swing ExactAnchorSwing(double a) {
+  constexpr long double kAmplitude = 250;
+  return {kAmplitude * std::cos(kTwoPi * static_cast<long double>(a) / 360),
+          kAmplitude * std::sin(kTwoPi * static_cast<long double>(a) / 180)};
+}
+
+namespace {
+
+constexpr std::size_t kPolarCallsPerPass = 30000 * 5 * 6;
+constexpr std::size_t kStepsPerPass = 30000;
+
+// 12 bytes, compared bit for bit, so that an entry with its 4-byte offset
+// takes 16 bytes. The radius is kept as a float only when that is exact.
+struct [[gnu::packed]] PolarKey {
+  double angle;
+  float radius;
+  friend bool operator==(const PolarKey& a, const PolarKey& b) {
+    return std::memcmp(&a, &b, sizeof(PolarKey)) == 0;
+  }
+};
+
+struct ShortOffset {
+  std::int16_t dx;
+  std::int16_t dy;
+};
+
+struct AngleKey {
+  double a;
+  friend bool operator==(const AngleKey& x, const AngleKey& y) {
+    return std::memcmp(&x.a, &y.a, sizeof(double)) == 0;
+  }
+};
+
+SequenceMemo<PolarKey, ShortOffset, kPolarCallsPerPass> polarMemo;
+SequenceMemo<AngleKey, Swing, kStepsPerPass> swingMemo;
+
+bool FitsTheMemo(double radius) {
+  // A radius that a float holds exactly and whose offsets fit 16 bits.
+  return std::fabs(radius) <= std::numeric_limits<std::int16_t>::max() &&
+         static_cast<double>(static_cast<float>(radius)) == radius;
+}
+
+}  // namespace
+
+Offset PolarOffset(double radius, double angle) {
+  if (!FitsTheMemo(radius)) return ExactPolarOffset(radius, angle);
+  const ShortOffset offset =
+      polarMemo.Get(PolarKey{angle, static_cast<float>(radius)}, [](const PolarKey& key) {
+        const Offset exact = ExactPolarOffset(key.radius, key.angle);
+        return ShortOffset{static_cast<std::int16_t>(exact.dx), static_cast<std::int16_t>(exact.dy)};
+      });
+  return {offset.dx, offset.dy};
+}
+
+Swing AnchorSwing(double a) {
+  return swingMemo.Get(AngleKey{a}, [](const AngleKey& key) { return ExactAnchorSwing(key.a); });
+}
 
 }  // namespace figure

@@ -1,5 +1,9 @@
-// The rounded offset of a point at (radius, angle) from the centre, the one
-// piece of trigonometry behind every line of the figure.
+// The trigonometry behind every point of the figure: the rounded offset of a
+// point at (radius, angle) from the centre, and the anchor's swing about the
+// centre. Each has its literal extended-precision definition and a memoized
+// form that gives the same numbers for every argument; the figure uses the
+// memoized form, since every pass asks for exactly the same values in exactly
+// the same order.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +16,25 @@ struct Offset {
   friend bool operator==(const Offset&, const Offset&) = default;
 };
 
-// round(radius * cos theta), round(radius * sin theta) with
-// theta = 2pi * angle / 360, everything in extended precision: the
-// definition, one sinl and one cosl per call.
+// dx = round(radius cos theta), dy = round(radius sin theta), theta =
+// 2pi angle / 360, all in extended precision, ties to even: one cosl and one
+// sinl per call.
 Offset ExactPolarOffset(double radius, double angle);
 
-// The same integers as ExactPolarOffset for every argument.
+// The same integers as ExactPolarOffset, for every argument.
 Offset PolarOffset(double radius, double angle);
+
+// The anchor's unrounded offsets for figure angle a, in extended precision:
+// x = 250 cos(2pi a / 360), y = 250 sin(2pi a / 180).
+struct Swing {
+  long double x = 0;
+  long double y = 0;
+  friend bool operator==(const Swing&, const Swing&) = default;
+};
+
+Swing ExactAnchorSwing(double a);
+
+// The same values as ExactAnchorSwing, for every argument.
+Swing AnchorSwing(double a);
 
 }  // namespace figure

@@ -1,0 +1,112 @@
+// The memoized trigonometry gives the literal extended-precision integers
+// for every call a pass makes, on the first pass (recording) and on later
+// ones (replaying), and the memo itself never hands back a result for other
+// arguments than its own.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "figure/polar_offsets.h"
+#include "figure/sequence_memo.h"
+
+namespace {
+
+using figure::AnchorSwing;
+using figure::ExactAnchorSwing;
+using figure::ExactPolarOffset;
+using figure::PolarOffset;
+
+struct PolarCall {
+  double radius;
+  double angle;
+};
+
+struct PassCalls {
+  std::vector<double> figureAngles;  // one per step
+  std::vector<PolarCall> polar;      // thirty per step
+};
+
+// The calls of one pass, stated here independently of the pass itself: the
+// figure angle advances by an extended 0.05 stored as a double and wraps past
+// 1440; ring angles and corners are extended sums stored as doubles.
+PassCalls CallsOfAPass() {
+  constexpr double kRadii[] = {450, 300, 180, 100, 60};
+  PassCalls calls;
+  double a = 0;
+  for (int step = 1; step <= 30000; ++step) {
+    calls.figureAngles.push_back(a);
+    for (int ring = 0; ring < 5; ++ring) {
+      const double first = static_cast<double>(static_cast<long double>(a) + 40 * ring);
+      calls.polar.push_back({kRadii[ring], first});
+      for (int k = 1; k <= 5; ++k) {
+        calls.polar.push_back({kRadii[ring], static_cast<double>(static_cast<long double>(first) + 72 * k)});
+      }
+    }
+    a = static_cast<double>(a + 0.05L);
+    if (a > 1440) a = 0;
+  }
+  return calls;
+}
+
+TEST(PolarOffsetsTest, MemoizedEqualsLiteralForEveryCallOfAPass) {
+  const PassCalls calls = CallsOfAPass();
+  ASSERT_EQ(calls.polar.size(), 900000u);
+  for (int pass = 1; pass <= 3; ++pass) {
+    for (std::size_t i = 0; i < calls.polar.size(); ++i) {
+      const PolarCall& c = calls.polar[i];
+      ASSERT_EQ(PolarOffset(c.radius, c.angle), ExactPolarOffset(c.radius, c.angle))
+          << "pass " << pass << " call " << i << " radius " << c.radius << " angle " << c.angle;
+    }
+    for (std::size_t i = 0; i < calls.figureAngles.size(); ++i) {
+      ASSERT_EQ(AnchorSwing(calls.figureAngles[i]), ExactAnchorSwing(calls.figureAngles[i]))
+          << "pass " << pass << " step " << i + 1;
+    }
+  }
+}
+
+TEST(PolarOffsetsTest, ArgumentsOutsideThePassAreExactToo) {
+  struct Case {
+    double radius;
+    double angle;
+  };
+  const Case cases[] = {{2.5, 0}, {3.5, 0}, {0.1, 45}, {40000, 30}, {-450, 72}, {1e9, 1}, {450, 1e6}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PolarOffset(c.radius, c.angle), ExactPolarOffset(c.radius, c.angle)) << c.radius;
+  }
+  EXPECT_EQ(PolarOffset(2.5, 0), (figure::Offset{2, 0}));
+  EXPECT_EQ(PolarOffset(450, 72), (figure::Offset{139, 428}));
+}
+
+struct Key {
+  int value;
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+TEST(SequenceMemoTest, ReplaysAKnownSequenceAndComputesEverythingElse) {
+  figure::SequenceMemo<Key, int, 4> memo;
+  int computed = 0;
+  auto square = [&computed](const Key& key) {
+    ++computed;
+    return key.value * key.value;
+  };
+  struct Call {
+    int key;
+    int computedAfter;  // how many computations so far
+  };
+  const Call calls[] = {
+      {1, 1}, {2, 2}, {3, 3},  // recorded
+      {1, 3}, {2, 3}, {3, 3},  // replayed from the start
+      {1, 3}, {5, 4},          // leaves the sequence: computed
+      {2, 5},                  // not the start: computed
+      {1, 5}, {2, 5}, {3, 5},  // the start comes round again
+      {9, 6}, {8, 7}, {7, 8},  // recording ends at the capacity (4)
+  };
+  for (const Call& call : calls) {
+    EXPECT_EQ(memo.Get(Key{call.key}, square), call.key * call.key) << call.key;
+    EXPECT_EQ(computed, call.computedAfter) << call.key;
+  }
+  EXPECT_LE(memo.Size(), 4u);
+}
+
+}  // namespace
