@@ -1,0 +1,56 @@
+// The drawing surface: the pixels of a window's client area, held in memory.
+// It carries out the canvas's lines by the cosmetic-line rule (see
+// line_raster.h), clips them exactly, and resolves pen values to pixels.
+// Everything that reads pixels goes through Flush() first, so the surface is
+// free to hold lines back and draw them in whatever order is fastest, as long
+// as the pixels read are those of the lines drawn one by one, in order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/line_raster.h"
+#include "platform/line_target.h"
+#include "platform/types.h"
+
+class DrawingSurface : public LineTarget {
+ public:
+  // Pixels are 0x00RRGGBB. A new surface is black; width and height may be
+  // 0 (a negative extent counts as 0).
+  DrawingSurface(std::int32_t width, std::int32_t height);
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+
+  // Takes a new size and starts black; pending lines are dropped.
+  void Resize(std::int32_t width, std::int32_t height);
+
+  void DrawLine(TPoint from, TPoint to, TColor colour) override;
+
+  // Completes every line drawn so far.
+  void Flush();
+
+  // Reading flushes first. Pixels() is row-major, Width() pixels a row; a
+  // pixel outside the surface reads as black.
+  std::uint32_t Pixel(std::int32_t x, std::int32_t y);
+  const std::uint32_t* Pixels();
+
+  // The bounding box of the pixels painted since the last call (flushes).
+  TRect TakeDamage();
+
+ private:
+  void Paint(const LineSpan& span, std::uint32_t pixel);
+  void AddDamage(TPoint a, TPoint b);
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+  TRect damage_;
+  TColor resolvedColour_ = clBlack;
+  std::uint32_t resolvedPixel_ = 0;
+};
+
+// The pixel a pen value paints: its low 24 bits as 0x00BBGGRR when bit 24 is
+// clear; otherwise the entry of the 20-colour default system palette named by
+// its low 16 bits, entry 0 for an index past 19.
+std::uint32_t PixelForColour(TColor colour);

@@ -1,0 +1,255 @@
+// Tests of the drawing surface: lines land on exactly the pixels the rule
+// gives, clipped exactly however far off their ends lie, without touching
+// memory outside the surface; later lines paint over earlier ones in their
+// own colour; resizing clears; the damage box bounds what was painted.
+#include "platform/drawing_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+__extension__ typedef __int128 Wide;
+
+// n / d rounded to nearest, ties to the smaller value, for d > 0.
+Wide RoundHalfDown(Wide n, Wide d) {
+  Wide q = n / d;
+  if (n % d != 0 && n < 0) --q;  // now q = floor(n / d)
+  const Wide remainder = n - q * d;
+  return 2 * remainder > d ? q + 1 : q;
+}
+
+// The rule evaluated afresh for each column (or row) of the surface, so it
+// costs the same however long the line: the pixels the unclipped line paints
+// that lie on a width x height surface.
+std::vector<std::uint32_t> Reference(std::int32_t width, std::int32_t height, TPoint from,
+                                     TPoint to, std::uint32_t pixel) {
+  std::vector<std::uint32_t> image(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  const Wide dx = Wide{to.x} - from.x;
+  const Wide dy = Wide{to.y} - from.y;
+  if (dx == 0 && dy == 0) return image;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const Wide dMajor = xMajor ? dx : dy;
+  const Wide dMinor = xMajor ? dy : dx;
+  const Wide major0 = xMajor ? from.x : from.y;
+  const Wide minor0 = xMajor ? from.y : from.x;
+  const std::int32_t majorExtent = xMajor ? width : height;
+  const std::int32_t minorExtent = xMajor ? height : width;
+  for (std::int32_t major = 0; major < majorExtent; ++major) {
+    // The step at which the line reaches this column (row), if it does.
+    const Wide t = dMajor > 0 ? major - major0 : major0 - major;
+    if (t < 0 || t >= (dMajor > 0 ? dMajor : -dMajor)) continue;
+    const Wide minor = minor0 + RoundHalfDown(dMinor * t, dMajor > 0 ? dMajor : -dMajor);
+    if (minor < 0 || minor >= minorExtent) continue;
+    const auto m = static_cast<std::size_t>(minor);
+    const auto j = static_cast<std::size_t>(major);
+    image[xMajor ? m * static_cast<std::size_t>(width) + j
+                 : j * static_cast<std::size_t>(width) + m] = pixel;
+  }
+  return image;
+}
+
+std::vector<std::uint32_t> Contents(DrawingSurface& surface) {
+  const std::uint32_t* pixels = surface.Pixels();
+  return {pixels, pixels + static_cast<std::size_t>(surface.Width()) *
+                               static_cast<std::size_t>(surface.Height())};
+}
+
+// End points near the surface, at moderate and full-range distances, at the
+// extremes, and on lines aimed through the surface from far away.
+class LineMaker {
+ public:
+  explicit LineMaker(std::uint32_t seed) : rng_(seed) {}
+
+  std::pair<TPoint, TPoint> Line(std::int32_t width, std::int32_t height) {
+    if (Uniform(0, 2) == 0) return ThroughSurface(width, height);
+    return {{Coordinate(width), Coordinate(height)}, {Coordinate(width), Coordinate(height)}};
+  }
+
+  std::int32_t Uniform(std::int32_t low, std::int32_t high) {
+    return std::uniform_int_distribution<std::int32_t>(low, high)(rng_);
+  }
+
+ private:
+  std::int32_t Coordinate(std::int32_t extent) {
+    switch (Uniform(0, 3)) {
+      case 0:
+        return Uniform(-3, extent + 3);
+      case 1:
+        return Uniform(-1000, 1000);
+      case 2:
+        return Uniform(kMin, kMax);
+      default: {
+        const std::int32_t extremes[] = {kMin, kMin + 1, kMax, kMax - 1, -1, 0, extent, extent - 1};
+        return extremes[Uniform(0, 7)];
+      }
+    }
+  }
+
+  std::pair<TPoint, TPoint> ThroughSurface(std::int32_t width, std::int32_t height) {
+    const std::int64_t cx = Uniform(-2, width + 1);
+    const std::int64_t cy = Uniform(-2, height + 1);
+    const std::int32_t reaches[] = {1, 7, 1000, 100000};
+    const std::int32_t reach = reaches[Uniform(0, 3)];
+    const std::int64_t dx = Uniform(-reach, reach);
+    const std::int64_t dy = Uniform(-reach, reach);
+    const std::int64_t longest = std::max({std::int64_t{1}, dx < 0 ? -dx : dx, dy < 0 ? -dy : dy});
+    const std::int64_t room = (std::int64_t{kMax} - 1000) / longest;
+    const std::int64_t back = std::uniform_int_distribution<std::int64_t>(0, room)(rng_);
+    const std::int64_t ahead = std::uniform_int_distribution<std::int64_t>(0, room)(rng_);
+    return {
+        {static_cast<std::int32_t>(cx - back * dx), static_cast<std::int32_t>(cy - back * dy)},
+        {static_cast<std::int32_t>(cx + ahead * dx), static_cast<std::int32_t>(cy + ahead * dy)}};
+  }
+
+  std::mt19937 rng_;
+};
+
+// Surfaces down to nothing at all: with no room around the pixels, any write
+// past an edge lands outside the buffer, which the sanitized build reports.
+class ExactClipping : public testing::TestWithParam<std::pair<std::int32_t, std::int32_t>> {};
+
+TEST_P(ExactClipping, PaintsExactlyTheVisiblePixelsOfTheWholeLine) {
+  const auto [width, height] = GetParam();
+  DrawingSurface surface(width, height);
+  LineMaker maker(static_cast<std::uint32_t>(width * 1000 + height));
+  constexpr TColor kRed = 0x0000FF;
+  int visible = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const auto [from, to] = maker.Line(width, height);
+    surface.Resize(width, height);
+    surface.DrawLine(from, to, kRed);
+    const std::vector<std::uint32_t> expected = Reference(width, height, from, to, 0xFF0000u);
+    ASSERT_EQ(Contents(surface), expected)
+        << "(" << from.x << "," << from.y << ")->(" << to.x << "," << to.y << ")";
+    if (std::find(expected.begin(), expected.end(), 0xFF0000u) != expected.end()) ++visible;
+  }
+  // The lines must actually reach the surface often enough to mean something.
+  if (width > 0 && height > 0) {
+    EXPECT_GT(visible, 2000);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ExactClipping,
+                         testing::Values(std::pair{7, 5}, std::pair{5, 7}, std::pair{16, 16},
+                                         std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2},
+                                         std::pair{0, 0}, std::pair{0, 4}, std::pair{4, 0}));
+
+// A line on a small surface must look like the same line, shifted, on a large
+// surface cropped to where the small one sits.
+TEST(DrawingSurface, SmallSurfaceMatchesCropOfLargerOne) {
+  constexpr std::int32_t kW = 9, kH = 6, kOffsetX = 40, kOffsetY = 30;
+  DrawingSurface small(kW, kH);
+  DrawingSurface large(100, 80);
+  LineMaker maker(99);
+  for (int i = 0; i < 3000; ++i) {
+    const TColor colour = static_cast<TColor>(0x01000000 + 1 + i % 19);
+    const TPoint from{maker.Uniform(-35, 45), maker.Uniform(-25, 35)};
+    const TPoint to{maker.Uniform(-35, 45), maker.Uniform(-25, 35)};
+    small.DrawLine(from, to, colour);
+    large.DrawLine({from.x + kOffsetX, from.y + kOffsetY}, {to.x + kOffsetX, to.y + kOffsetY},
+                   colour);
+    for (std::int32_t y = 0; y < kH; ++y) {
+      for (std::int32_t x = 0; x < kW; ++x) {
+        ASSERT_EQ(small.Pixel(x, y), large.Pixel(x + kOffsetX, y + kOffsetY))
+            << "pixel (" << x << "," << y << ") after line " << i;
+      }
+    }
+  }
+}
+
+// Each line paints in its own pen value, over whatever was there, even when
+// the values alternate (the surface remembers the last value it resolved).
+TEST(DrawingSurface, LinesPaintInTheirOwnColourOverEarlierOnes) {
+  struct Stroke {
+    TColor colour;
+    std::uint32_t pixel;
+  };
+  const Stroke strokes[] = {{0x000000FF, 0xFF0000u}, {0x0000FF00, 0x00FF00u},
+                            {0x000000FF, 0xFF0000u}, {0x0100000C, 0x808080u},
+                            {0x0000000C, 0x0C0000u}, {0x0100000C, 0x808080u},
+                            {clBlack, 0x000000u},    {0x00FF0000, 0x0000FFu}};
+  DrawingSurface surface(10, 10);
+  std::int32_t row = 0;
+  for (const Stroke& s : strokes) {
+    // Every stroke also crosses column 9, which keeps the latest colour.
+    surface.DrawLine({0, row}, {10, row}, s.colour);
+    surface.DrawLine({9, 0}, {9, 10}, s.colour);
+    EXPECT_EQ(surface.Pixel(0, row), s.pixel) << "row " << row;
+    EXPECT_EQ(surface.Pixel(9, row), s.pixel) << "row " << row;
+    for (std::int32_t earlier = 0; earlier < row; ++earlier) {
+      EXPECT_EQ(surface.Pixel(9, earlier), s.pixel) << "row " << earlier << " under stroke " << row;
+    }
+    ++row;
+  }
+}
+
+TEST(DrawingSurface, StartsBlackAndResizeClears) {
+  DrawingSurface surface(4, 3);
+  EXPECT_EQ(Contents(surface), std::vector<std::uint32_t>(12, 0));
+  surface.DrawLine({0, 0}, {4, 3}, 0x00FFFFFF);
+  surface.DrawLine({0, 2}, {4, 2}, 0x00FFFFFF);
+  surface.Resize(5, 2);
+  EXPECT_EQ(surface.Width(), 5);
+  EXPECT_EQ(surface.Height(), 2);
+  EXPECT_EQ(Contents(surface), std::vector<std::uint32_t>(10, 0));
+  EXPECT_TRUE(surface.TakeDamage().Empty());
+  surface.DrawLine({0, 1}, {5, 1}, 0x00FFFFFF);
+  surface.Resize(5, 2);  // the same size still clears
+  EXPECT_EQ(Contents(surface), std::vector<std::uint32_t>(10, 0));
+
+  DrawingSurface negative(-3, 2);
+  EXPECT_EQ(negative.Width(), 0);
+  EXPECT_EQ(negative.Height(), 2);
+  negative.DrawLine({-5, 0}, {5, 1}, 0x00FFFFFF);
+  EXPECT_TRUE(negative.TakeDamage().Empty());
+}
+
+TEST(DrawingSurface, PixelReadsRowMajorAndBlackOutside) {
+  DrawingSurface surface(3, 2);
+  surface.DrawLine({2, 1}, {2, 2}, 0x00030201);
+  EXPECT_EQ(surface.Pixel(2, 1), 0x010203u);
+  EXPECT_EQ(surface.Pixels()[1 * 3 + 2], 0x010203u);
+  const TPoint outside[] = {{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {kMin, kMin}, {kMax, kMax}};
+  for (const TPoint p : outside) EXPECT_EQ(surface.Pixel(p.x, p.y), 0u) << p.x << "," << p.y;
+}
+
+struct DamageCase {
+  const char* name;
+  std::vector<std::pair<TPoint, TPoint>> lines;
+  TRect expected;
+};
+
+class Damage : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(Damage, BoundsThePaintedPixels) {
+  DrawingSurface surface(20, 10);
+  for (const auto& [from, to] : GetParam().lines) surface.DrawLine(from, to, 0x00FFFFFF);
+  EXPECT_EQ(surface.TakeDamage(), GetParam().expected);
+  EXPECT_TRUE(surface.TakeDamage().Empty()) << "damage must be taken only once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Damage,
+    testing::Values(
+        DamageCase{"nothing", {}, TRect{}}, DamageCase{"zero_length", {{{3, 3}, {3, 3}}}, TRect{}},
+        DamageCase{"fully_outside", {{{-10, -10}, {-1, 20}}, {{0, 10}, {20, 10}}}, TRect{}},
+        DamageCase{"end_pixel_excluded", {{{2, 3}, {6, 3}}}, TRect{2, 3, 6, 4}},
+        DamageCase{"reversed_diagonal", {{{6, 6}, {2, 2}}}, TRect{3, 3, 7, 7}},
+        DamageCase{"rising", {{{0, 4}, {4, 0}}}, TRect{0, 1, 4, 5}},
+        DamageCase{"clipped_to_surface", {{{kMin, 5}, {kMax, 5}}}, TRect{0, 5, 20, 6}},
+        DamageCase{"union", {{{1, 1}, {2, 1}}, {{15, 8}, {15, 0}}}, TRect{1, 1, 16, 9}}),
+    [](const testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+
+}  // namespace

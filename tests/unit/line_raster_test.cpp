@@ -1,0 +1,293 @@
+// Tests of the line geometry alone: which pixels a line covers and in what
+// order, the tie rule, and that a clipped span is self-consistent and splits
+// cleanly across neighbouring rectangles (what drawing tile by tile relies on).
+#include "platform/line_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+using Pixels = std::vector<TPoint>;
+
+// The span's pixels as points, in drawing order. Rows wider than any clip
+// used here, so each clip-relative offset decodes back to one point.
+Pixels Trace(const LineSpan& span, const TRect& clip) {
+  constexpr std::ptrdiff_t kRow = std::ptrdiff_t{1} << 20;
+  Pixels out;
+  TraceSpan(span, -(clip.left + clip.top * kRow), 1, kRow, [&](std::ptrdiff_t index) {
+    out.push_back({static_cast<std::int32_t>(index % kRow) + clip.left,
+                   static_cast<std::int32_t>(index / kRow) + clip.top});
+  });
+  return out;
+}
+
+Pixels Cover(TPoint from, TPoint to, const TRect& clip) {
+  return Trace(ClipLine(from, to, clip), clip);
+}
+
+std::set<std::pair<std::int32_t, std::int32_t>> AsSet(const Pixels& pixels) {
+  std::set<std::pair<std::int32_t, std::int32_t>> out;
+  for (const TPoint p : pixels) out.insert({p.x, p.y});
+  return out;
+}
+
+}  // namespace
+
+static void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
+
+namespace {
+
+struct CoverCase {
+  const char* name;
+  TPoint from;
+  TPoint to;
+  TRect clip;
+  Pixels expected;  // in drawing order
+};
+
+constexpr TRect kWide{-100, -100, 100, 100};
+
+class LineCover : public testing::TestWithParam<CoverCase> {};
+
+TEST_P(LineCover, PaintsExpectedPixelsInOrder) {
+  const CoverCase& c = GetParam();
+  EXPECT_EQ(Cover(c.from, c.to, c.clip), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, LineCover,
+    testing::Values(
+        CoverCase{"shallow", {0, 0}, {4, 1}, kWide, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
+        CoverCase{"shallow_reversed", {4, 1}, {0, 0}, kWide, {{4, 1}, {3, 1}, {2, 0}, {1, 0}}},
+        CoverCase{"steep", {0, 0}, {1, 4}, kWide, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
+        CoverCase{"steep_reversed", {1, 4}, {0, 0}, kWide, {{1, 4}, {1, 3}, {0, 2}, {0, 1}}},
+        CoverCase{"shallow_up", {0, 0}, {4, -1}, kWide, {{0, 0}, {1, 0}, {2, -1}, {3, -1}}},
+        CoverCase{
+            "shallow_up_reversed", {4, -1}, {0, 0}, kWide, {{4, -1}, {3, -1}, {2, -1}, {1, 0}}},
+        CoverCase{"five_by_two", {0, 0}, {5, 2}, kWide, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+        CoverCase{"five_by_two_reversed",
+                  {5, 2},
+                  {0, 0},
+                  kWide,
+                  {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}}},
+        CoverCase{"horizontal", {2, 3}, {6, 3}, kWide, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
+        CoverCase{"horizontal_reversed", {6, 3}, {2, 3}, kWide, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
+        CoverCase{"vertical", {1, -2}, {1, 2}, kWide, {{1, -2}, {1, -1}, {1, 0}, {1, 1}}},
+        CoverCase{"vertical_reversed", {1, 2}, {1, -2}, kWide, {{1, 2}, {1, 1}, {1, 0}, {1, -1}}},
+        CoverCase{"diagonal_down", {0, 0}, {3, 3}, kWide, {{0, 0}, {1, 1}, {2, 2}}},
+        CoverCase{"diagonal_down_reversed", {3, 3}, {0, 0}, kWide, {{3, 3}, {2, 2}, {1, 1}}},
+        CoverCase{"diagonal_up", {0, 0}, {3, -3}, kWide, {{0, 0}, {1, -1}, {2, -2}}},
+        CoverCase{"diagonal_left", {0, 0}, {-3, 3}, kWide, {{0, 0}, {-1, 1}, {-2, 2}}},
+        CoverCase{"step_right", {0, 0}, {1, 0}, kWide, {{0, 0}}},
+        CoverCase{"step_up", {0, 0}, {0, -1}, kWide, {{0, 0}}},
+        CoverCase{"step_diagonal", {0, 0}, {1, 1}, kWide, {{0, 0}}},
+        CoverCase{"step_diagonal_left", {5, 5}, {4, 6}, kWide, {{5, 5}}},
+        CoverCase{"zero_length", {2, 2}, {2, 2}, kWide, {}},
+        CoverCase{"tie_x_major_down", {0, 0}, {2, 1}, kWide, {{0, 0}, {1, 0}}},
+        CoverCase{"tie_x_major_down_reversed", {2, 1}, {0, 0}, kWide, {{2, 1}, {1, 0}}},
+        CoverCase{"tie_x_major_up", {0, 0}, {2, -1}, kWide, {{0, 0}, {1, -1}}},
+        CoverCase{"tie_x_major_up_reversed", {2, -1}, {0, 0}, kWide, {{2, -1}, {1, -1}}},
+        CoverCase{"tie_y_major", {0, 0}, {1, 2}, kWide, {{0, 0}, {0, 1}}},
+        CoverCase{"tie_y_major_reversed", {1, 2}, {0, 0}, kWide, {{1, 2}, {0, 1}}},
+        CoverCase{"ties_y_major_long",
+                  {0, 0},
+                  {3, 6},
+                  kWide,
+                  {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},
+        // Clipped: the pixels are those of the whole line that fall inside.
+        CoverCase{"clipped_both_ends",
+                  {-3, 0},
+                  {9, 4},
+                  TRect{0, 0, 4, 4},
+                  {{0, 1}, {1, 1}, {2, 2}, {3, 2}}},
+        CoverCase{"clip_empty_rect", {0, 0}, {5, 5}, TRect{0, 0, 0, 5}, {}},
+        CoverCase{"passes_beside_rect", {-5, 0}, {0, 5}, TRect{0, 0, 3, 3}, {}},
+        // Extreme end points. Across the full range the ideal line crosses a
+        // half-pixel a hair after the midpoint, which only exact arithmetic
+        // places right.
+        CoverCase{"full_range_diagonal",
+                  {kMin, kMin},
+                  {kMax, kMax},
+                  TRect{0, 0, 4, 4},
+                  {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        CoverCase{"full_range_diagonal_reversed",
+                  {kMax, kMax},
+                  {kMin, kMin},
+                  TRect{0, 0, 4, 4},
+                  {{3, 3}, {2, 2}, {1, 1}, {0, 0}}},
+        CoverCase{"full_range_shallow",
+                  {kMin, 0},
+                  {kMax, 1},
+                  TRect{-2, -1, 2, 3},
+                  {{-2, 0}, {-1, 0}, {0, 1}, {1, 1}}},
+        CoverCase{"full_range_shallow_reversed",
+                  {kMax, 1},
+                  {kMin, 0},
+                  TRect{-2, -1, 2, 3},
+                  {{1, 1}, {0, 1}, {-1, 0}, {-2, 0}}},
+        CoverCase{"full_range_steep",
+                  {0, kMin},
+                  {1, kMax},
+                  TRect{-1, -2, 3, 2},
+                  {{0, -2}, {0, -1}, {1, 0}, {1, 1}}},
+        CoverCase{"full_range_steep_reversed",
+                  {1, kMax},
+                  {0, kMin},
+                  TRect{-1, -2, 3, 2},
+                  {{1, 1}, {1, 0}, {0, -1}, {0, -2}}},
+        CoverCase{"end_pixel_at_clip_corner",
+                  {kMin, kMin},
+                  {0, 0},
+                  TRect{-2, -2, 1, 1},
+                  {{-2, -2}, {-1, -1}}},
+        CoverCase{"starts_past_max_corner",
+                  {kMax, kMax - 1},
+                  {kMax - 3, kMax - 1},
+                  TRect{kMax - 2, kMax - 2, kMax, kMax},
+                  {{kMax - 1, kMax - 1}, {kMax - 2, kMax - 1}}},
+        CoverCase{"ends_inside_max_corner",
+                  {kMax - 4, kMax - 1},
+                  {kMax, kMax - 1},
+                  TRect{kMax - 2, kMax - 2, kMax, kMax},
+                  {{kMax - 2, kMax - 1}, {kMax - 1, kMax - 1}}}),
+    [](const testing::TestParamInfo<CoverCase>& param) { return std::string(param.param.name); });
+
+// End points drawn from near the clip rectangle, moderate distances, the full
+// range and its extremes, plus lines aimed through the rectangle from far off.
+class LineMaker {
+ public:
+  explicit LineMaker(std::uint32_t seed) : rng_(seed) {}
+
+  std::int32_t Coordinate(std::int32_t low, std::int32_t high) {
+    switch (Uniform(0, 3)) {
+      case 0:
+        return Uniform(low - 3, high + 3);
+      case 1:
+        return Uniform(-1000, 1000);
+      case 2:
+        return Uniform(kMin, kMax);
+      default: {
+        const std::int32_t extremes[] = {kMin,    kMin + 1, kMax, kMax - 1,
+                                         low - 1, low,      high, high - 1};
+        return extremes[Uniform(0, 7)];
+      }
+    }
+  }
+
+  std::pair<TPoint, TPoint> Line(const TRect& near) {
+    if (Uniform(0, 2) == 0) return ThroughRect(near);
+    return {{Coordinate(near.left, near.right), Coordinate(near.top, near.bottom)},
+            {Coordinate(near.left, near.right), Coordinate(near.top, near.bottom)}};
+  }
+
+  std::int32_t Uniform(std::int32_t low, std::int32_t high) {
+    return std::uniform_int_distribution<std::int32_t>(low, high)(rng_);
+  }
+
+ private:
+  std::pair<TPoint, TPoint> ThroughRect(const TRect& near) {
+    const std::int64_t cx = Uniform(near.left - 2, near.right + 1);
+    const std::int64_t cy = Uniform(near.top - 2, near.bottom + 1);
+    const std::int32_t reaches[] = {1, 7, 1000, 100000};
+    const std::int32_t reach = reaches[Uniform(0, 3)];
+    const std::int64_t dx = Uniform(-reach, reach);
+    const std::int64_t dy = Uniform(-reach, reach);
+    const std::int64_t longest = std::max({std::int64_t{1}, dx < 0 ? -dx : dx, dy < 0 ? -dy : dy});
+    const std::int64_t room = (std::int64_t{kMax} - 1000) / longest;
+    const std::int64_t back = std::uniform_int_distribution<std::int64_t>(0, room)(rng_);
+    const std::int64_t ahead = std::uniform_int_distribution<std::int64_t>(0, room)(rng_);
+    return {
+        {static_cast<std::int32_t>(cx - back * dx), static_cast<std::int32_t>(cy - back * dy)},
+        {static_cast<std::int32_t>(cx + ahead * dx), static_cast<std::int32_t>(cy + ahead * dy)}};
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST(LineSpan, TracedPixelsMatchTheSpanAndStayInsideTheClip) {
+  LineMaker maker(20240611);
+  int visible = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::int32_t left = maker.Uniform(-20, 20);
+    const std::int32_t top = maker.Uniform(-20, 20);
+    const TRect clip{left, top, left + maker.Uniform(1, 12), top + maker.Uniform(1, 12)};
+    const auto [from, to] = maker.Line(clip);
+    const LineSpan span = ClipLine(from, to, clip);
+    const Pixels pixels = Trace(span, clip);
+    SCOPED_TRACE(testing::Message() << "line (" << from.x << "," << from.y << ")->(" << to.x << ","
+                                    << to.y << ") clip [" << clip.left << "," << clip.right << ")x["
+                                    << clip.top << "," << clip.bottom << ")");
+    ASSERT_EQ(static_cast<std::int64_t>(pixels.size()), span.count);
+    if (pixels.empty()) continue;
+    ++visible;
+    ASSERT_EQ(pixels.front(), span.first);
+    ASSERT_EQ(pixels.back(), span.last);
+    for (std::size_t k = 0; k < pixels.size(); ++k) {
+      const TPoint p = pixels[k];
+      ASSERT_TRUE(p.x >= clip.left && p.x < clip.right && p.y >= clip.top && p.y < clip.bottom);
+      if (k == 0) continue;
+      // One step along the major axis each time, at most one along the minor.
+      const std::int64_t mx = std::int64_t{p.x} - pixels[k - 1].x;
+      const std::int64_t my = std::int64_t{p.y} - pixels[k - 1].y;
+      ASSERT_EQ(span.xMajor ? mx : my, span.majorSign);
+      const std::int64_t minor = span.xMajor ? my : mx;
+      ASSERT_TRUE(minor == 0 || minor == span.minorSign);
+    }
+  }
+  // The generator must actually produce lines that cross the rectangle.
+  EXPECT_GT(visible, 5000);
+}
+
+// Drawing tile by tile relies on a line clipped to each tile giving exactly
+// its share of the line clipped to the whole.
+TEST(LineSpan, TilesOfARectangleSplitItsPixelsExactly) {
+  LineMaker maker(77);
+  const TRect whole{0, 0, 10, 8};
+  for (int i = 0; i < 5000; ++i) {
+    const std::int32_t cutX = maker.Uniform(1, 9);
+    const std::int32_t cutY = maker.Uniform(1, 7);
+    const TRect tiles[] = {
+        {0, 0, cutX, cutY}, {cutX, 0, 10, cutY}, {0, cutY, cutX, 8}, {cutX, cutY, 10, 8}};
+    const auto [from, to] = maker.Line(whole);
+    std::set<std::pair<std::int32_t, std::int32_t>> joined;
+    std::size_t total = 0;
+    for (const TRect& tile : tiles) {
+      const Pixels part = Cover(from, to, tile);
+      total += part.size();
+      for (const TPoint p : part) joined.insert({p.x, p.y});
+    }
+    const Pixels all = Cover(from, to, whole);
+    ASSERT_EQ(total, all.size()) << "tiles overlap or lose pixels, line " << i;
+    ASSERT_EQ(joined, AsSet(all)) << "line " << i;
+  }
+}
+
+TEST(LineSpan, ReversingChangesOnlyTheEndPixel) {
+  LineMaker maker(5);
+  for (int i = 0; i < 5000; ++i) {
+    const TPoint from{maker.Uniform(-40, 40), maker.Uniform(-40, 40)};
+    const TPoint to{maker.Uniform(-40, 40), maker.Uniform(-40, 40)};
+    if (from == to) continue;
+    auto forward = AsSet(Cover(from, to, kWide));
+    auto backward = AsSet(Cover(to, from, kWide));
+    ASSERT_EQ(forward.erase({from.x, from.y}), 1u);
+    ASSERT_EQ(backward.erase({to.x, to.y}), 1u);
+    ASSERT_EQ(forward, backward) << "(" << from.x << "," << from.y << ")->(" << to.x << "," << to.y
+                                 << ")";
+  }
+}
+
+}  // namespace
