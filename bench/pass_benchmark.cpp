@@ -1,0 +1,211 @@
+// pelimor-bench: what a drawing pass costs at 1920 x 1080, against the peers
+// a straightforward port would use, measured side by side in one run:
+//
+//   (a) whole pass      Timer1Timer onto the drawing surface, flushed
+//   (b) geometry        the same pass onto a target that draws nothing
+//   (c) lines           the pass's 900,000 recorded lines onto our surface
+//   (d) SDL lines       the same lines through SDL2's software renderer
+//   (e) literal trig    the pass's geometry with one sinl/cosl per value,
+//                       the anchor computed for every ring
+//
+// and the ratios (d)/(c), (e)/(b) and ((d) + (e))/(a), since absolute times
+// drift on shared machines while ratios from one run hold.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "figure/drawing_pass.h"
+#include "figure/extended_math.h"
+#include "figure/polar_offsets.h"
+#include "platform/application.h"
+#include "platform/headless_window_system.h"
+
+namespace {
+
+constexpr TSize kScreen{1920, 1080};
+
+struct Line {
+  TPoint from;
+  TPoint to;
+  TColor colour;
+};
+
+class Recorder : public LineTarget {
+ public:
+  void DrawLine(TPoint from, TPoint to, TColor colour) override { lines.push_back({from, to, colour}); }
+  std::vector<Line> lines;
+};
+
+class Counter : public LineTarget {
+ public:
+  void DrawLine(TPoint, TPoint to, TColor) override { sum += to.x ^ to.y; }
+  std::int64_t sum = 0;
+};
+
+// Form1 built headless, maximized to the screen, as the program has it.
+class Window {
+ public:
+  Window() {
+    Application->Initialize(std::make_unique<HeadlessWindowSystem>(kScreen, TFrameExtents{}));
+    Application->CreateForm(Form1);
+  }
+  ~Window() {
+    Application->Reset();
+    Form1 = nullptr;
+  }
+  DrawingSurface& Surface() { return static_cast<HeadlessWindowHost&>(*Form1->Host()).Surface(); }
+};
+
+const std::vector<Line>& PassLines() {
+  static const std::vector<Line> lines = [] {
+    Window window;
+    Recorder recorder;
+    recorder.lines.reserve(900000);
+    Form1->Canvas->SetTarget(&recorder);
+    Form1->Timer1Timer(nullptr);
+    Form1->Timer1Timer(nullptr);  // the second pass, in the colours it has
+    std::vector<Line> second(recorder.lines.begin() + 900000, recorder.lines.end());
+    return second;
+  }();
+  return lines;
+}
+
+void WholePass(benchmark::State& state) {
+  Window window;
+  for (auto _ : state) {
+    Form1->Timer1Timer(nullptr);
+    window.Surface().Flush();
+  }
+}
+
+void Geometry(benchmark::State& state) {
+  Window window;
+  Counter counter;
+  Form1->Canvas->SetTarget(&counter);
+  for (auto _ : state) Form1->Timer1Timer(nullptr);
+  benchmark::DoNotOptimize(counter.sum);
+}
+
+void Lines(benchmark::State& state) {
+  const std::vector<Line>& lines = PassLines();
+  DrawingSurface surface(kScreen.width, kScreen.height);
+  for (auto _ : state) {
+    for (const Line& line : lines) surface.DrawLine(line.from, line.to, line.colour);
+    surface.Flush();
+  }
+}
+
+void SdlLines(benchmark::State& state) {
+  const std::vector<Line>& lines = PassLines();
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kScreen.width, kScreen.height, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (renderer == nullptr) {
+    state.SkipWithError(SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return;
+  }
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const Line& line = lines[i];
+      if (i % 30 == 0) {  // the colour changes once per step
+        const std::uint32_t pixel = PixelForColour(line.colour);
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(pixel >> 16), static_cast<Uint8>(pixel >> 8),
+                               static_cast<Uint8>(pixel), 255);
+      }
+      SDL_RenderDrawLine(renderer, line.from.x, line.from.y, line.to.x, line.to.y);
+    }
+    SDL_RenderFlush(renderer);
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+// The pass's geometry as a straightforward port computes it.
+void LiteralLineToPolar(double radius, double angle) {
+  const long double theta = figure::kTwoPi * angle / 360;
+  const std::int32_t dy = figure::RoundToInt(radius * std::sin(theta));
+  const std::int32_t dx = figure::RoundToInt(radius * std::cos(theta));
+  Form1->Canvas->LineTo(Form1->Width() / 2 + dx, Form1->Height() / 2 + dy);
+}
+
+void LiteralGeometry(benchmark::State& state) {
+  Window window;
+  Counter counter;
+  Form1->Canvas->SetTarget(&counter);
+  constexpr double kRadii[] = {450, 300, 180, 100, 60};
+  for (auto _ : state) {
+    double a = 0;
+    for (std::int32_t i = 1; i <= kStepsPerPass; ++i) {
+      AdvancePenColour(i);
+      for (int ring = 0; ring < 5; ++ring) {
+        const std::int32_t cx = Form1->Width() / 2;
+        const std::int32_t cy = Form1->Height() / 2;
+        const std::int32_t ay = figure::RoundToInt(250 * std::sin(figure::kTwoPi * a / 180) + cy);
+        const std::int32_t ax = figure::RoundToInt(250 * std::cos(figure::kTwoPi * a / 360) + cx);
+        Form1->Canvas->MoveTo(ax, ay);
+        const double first = static_cast<double>(static_cast<long double>(a) + 40 * ring);
+        LiteralLineToPolar(kRadii[ring], first);
+        for (int k = 1; k <= 5; ++k) {
+          LiteralLineToPolar(kRadii[ring], static_cast<double>(static_cast<long double>(first) + 72 * k));
+        }
+      }
+      a = static_cast<double>(a + 0.05L);
+      if (a > 1440) a = 0;
+    }
+  }
+  benchmark::DoNotOptimize(counter.sum);
+}
+
+// Collects each case's CPU time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      // CPU time: other work on the machine stretches wall time, not this.
+      const std::string name = run.benchmark_name();
+      if (run.iterations > 0 && !run.error_occurred)
+        milliseconds[name.substr(0, name.find('/'))] =
+            run.cpu_accumulated_time * 1000.0 / static_cast<double>(run.iterations);
+    }
+  }
+  std::map<std::string, double> milliseconds;
+};
+
+}  // namespace
+
+BENCHMARK(WholePass)->Name("a_whole_pass")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(Geometry)->Name("b_geometry")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(Lines)->Name("c_lines")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(SdlLines)->Name("d_sdl_lines")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(LiteralGeometry)->Name("e_literal_geometry")->Unit(benchmark::kMillisecond)->MinTime(2);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto& ms = reporter.milliseconds;
+  auto get = [&ms](const char* name) {
+    const auto it = ms.find(name);
+    return it == ms.end() ? 0.0 : it->second;
+  };
+  const double a = get("a_whole_pass"), b = get("b_geometry"), c = get("c_lines"),
+               d = get("d_sdl_lines"), e = get("e_literal_geometry");
+  std::printf("\nper pass at %dx%d: (a) %.1f ms  (b) %.2f ms  (c) %.1f ms  (d) %.1f ms  (e) %.1f ms\n",
+              kScreen.width, kScreen.height, a, b, c, d, e);
+  if (a > 0 && b > 0 && c > 0 && d > 0 && e > 0) {
+    std::printf("lines vs SDL software renderer   (d)/(c)       = %5.1fx  (target >= 3x)\n", d / c);
+    std::printf("geometry vs literal sinl/cosl    (e)/(b)       = %5.1fx  (target >= 20x)\n", e / b);
+    std::printf("pass vs straightforward port     ((d)+(e))/(a) = %5.1fx  (target >= 5x)\n", (d + e) / a);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
