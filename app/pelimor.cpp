@@ -1,0 +1,21 @@
+// The program block: the application object takes the desktop window system,
+// builds the one window from its class and description, and runs until the
+// window closes.
+#include <exception>
+
+#include "app/Unit1.h"
+#include "platform/application.h"
+#include "platform/window_system.h"
+
+int main() {
+  try {
+    Application->Initialize(CreateDesktopWindowSystem());
+    Application->CreateForm(Form1);
+    Application->Run();
+  } catch (const std::exception& error) {
+    Application->ShowException(error);
+    return 1;
+  }
+  Application->Reset();
+  return 0;
+}

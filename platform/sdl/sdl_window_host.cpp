@@ -1,0 +1,169 @@
+// The desktop window's host: creation and placement, geometry bookkeeping,
+// and presenting the drawing surface.
+#include "platform/sdl/sdl_window_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/sdl/sdl_window_system.h"
+#include "platform/sdl/window_icon.h"
+#include "platform/sdl/x11_display.h"
+
+namespace {
+
+// How long the window manager may take to say what frame it will draw.
+constexpr std::chrono::milliseconds kFrameQuestionWait(500);
+constexpr int kFallbackRefreshRate = 60;
+
+PaceEnvironment::Clock::duration FrameIntervalFor(int refreshRate) {
+  // Outside this range the rate is more likely a driver's guess than a fact.
+  if (refreshRate < 24 || refreshRate > 240) refreshRate = kFallbackRefreshRate;
+  return std::chrono::duration_cast<PaceEnvironment::Clock::duration>(
+      std::chrono::duration<double>(1.0 / refreshRate));
+}
+
+TRect Intersect(TRect a, TRect b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+SdlWindowHost::SdlWindowHost(TForm& form, SdlWindowSystem& system, bool onX11)
+    : form_(form), system_(system), surface_(0, 0), paced_(surface_, *this) {
+  const TSize restored = form.RestoredSize();
+  window_ = SDL_CreateWindow(form.Caption.c_str(), form.Left, form.Top, std::max(restored.width, 1),
+                             std::max(restored.height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+  }
+  SetProgramIcon(window_);
+
+  // The stored size is the outer one; the frame is known only once the
+  // window manager says, so ask before the window is shown. The position
+  // needs nothing: managers place the frame's corner where a window asks.
+  if (onX11) {
+    if (const auto frame = AskFrameExtents(window_, kFrameQuestionWait)) {
+      frame_ = *frame;
+      SDL_SetWindowSize(window_, std::max(restored.width - frame_.left - frame_.right, 1),
+                        std::max(restored.height - frame_.top - frame_.bottom, 1));
+    }
+  }
+
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  paced_.SetFrameInterval(FrameIntervalFor(
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0));
+  RefreshGeometry();
+}
+
+SdlWindowHost::~SdlWindowHost() {
+  system_.Forget(this);
+  SDL_DestroyWindow(window_);
+}
+
+void SdlWindowHost::Show() {
+  // The state goes on before mapping, so a maximized window never shows at
+  // its restored size first, and the manager remembers that size for later.
+  if (form_.WindowState == TWindowState::wsMaximized) SDL_MaximizeWindow(window_);
+  SDL_ShowWindow(window_);
+  if (form_.WindowState == TWindowState::wsMinimized) SDL_MinimizeWindow(window_);
+  shown_ = true;
+  RefreshGeometry();
+  PresentAll();
+}
+
+void SdlWindowHost::Close() {
+  SDL_HideWindow(window_);
+  shown_ = false;
+}
+
+void SdlWindowHost::OnWindowEvent(const SDL_WindowEvent& event) {
+  RefreshGeometry();
+  if (event.event == SDL_WINDOWEVENT_EXPOSED) {
+    framebufferStale_ = true;
+    PresentAll();
+  }
+}
+
+void SdlWindowHost::BeginHandler() {
+  RefreshGeometry();
+  paced_.BeginHandler();
+}
+
+void SdlWindowHost::EndHandler() { paced_.EndHandler(); }
+
+void SdlWindowHost::RefreshGeometry() {
+  // Until the window is shown, SDL has not heard the manager's answer and
+  // would report no frame; the answer asked for at creation stands.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (shown_ && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    frame_ = {left, top, right, bottom};
+  }
+  int width = 0, height = 0;
+  SDL_GetWindowSizeInPixels(window_, &width, &height);
+  if (width != surface_.Width() || height != surface_.Height()) {
+    surface_.Resize(width, height);
+    framebufferStale_ = true;
+    PresentAll();
+  }
+  outer_ = {width + frame_.left + frame_.right, height + frame_.top + frame_.bottom};
+}
+
+void SdlWindowHost::PresentAll() {
+  surface_.TakeDamage();
+  Present({0, 0, surface_.Width(), surface_.Height()});
+}
+
+void SdlWindowHost::PresentFrame() { Present(surface_.TakeDamage()); }
+
+void SdlWindowHost::Present(TRect rect) {
+  if (!shown_) return;
+  SDL_Surface* const framebuffer = SDL_GetWindowSurface(window_);
+  if (framebuffer == nullptr) {
+    if (!reportedNoFramebuffer_) {
+      std::fprintf(stderr, "pelimor: cannot draw in the window: %s\n", SDL_GetError());
+      reportedNoFramebuffer_ = true;
+    }
+    return;
+  }
+  // A new framebuffer (after a resize) holds nothing of ours yet.
+  if (framebuffer != framebuffer_ || framebufferStale_) {
+    framebuffer_ = framebuffer;
+    framebufferStale_ = false;
+    rect = {0, 0, surface_.Width(), surface_.Height()};
+  }
+  rect = Intersect(rect, {0, 0, std::min(surface_.Width(), framebuffer->w),
+                          std::min(surface_.Height(), framebuffer->h)});
+  if (rect.Empty()) return;
+
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  const int sourcePitch = surface_.Width() * 4;
+  const auto* source = reinterpret_cast<const Uint8*>(surface_.Pixels()) +
+                       static_cast<std::ptrdiff_t>(rect.top) * sourcePitch + rect.left * 4;
+  const int bytesPerPixel = framebuffer->format->BytesPerPixel;
+  auto* target = static_cast<Uint8*>(framebuffer->pixels) +
+                 static_cast<std::ptrdiff_t>(rect.top) * framebuffer->pitch + rect.left * bytesPerPixel;
+  // Our pixels are 0x00RRGGBB, which is what X servers of depth 24 take.
+  if (framebuffer->format->format == SDL_PIXELFORMAT_RGB888) {
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(target + static_cast<std::ptrdiff_t>(y) * framebuffer->pitch,
+                  source + static_cast<std::ptrdiff_t>(y) * sourcePitch, rowBytes);
+    }
+  } else {
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, source, sourcePitch,
+                      framebuffer->format->format, target, framebuffer->pitch);
+  }
+  const SDL_Rect changed{rect.left, rect.top, width, height};
+  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+}
+
+PaceEnvironment::Clock::time_point SdlWindowHost::Now() { return Clock::now(); }
+
+void SdlWindowHost::SleepUntil(Clock::time_point when) { std::this_thread::sleep_until(when); }

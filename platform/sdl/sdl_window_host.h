@@ -1,0 +1,63 @@
+// One window on the desktop: an SDL window whose client area shows the
+// form's drawing surface. The host keeps the window's outer size (client
+// size plus the frame the window manager reports) ready for the figure,
+// which asks for it millions of times a pass; it is refreshed whenever the
+// window changes and before every handler. Lines reach the surface through a
+// paced target, so a pass is seen being drawn; presenting copies only the
+// changed part of the surface into the window's framebuffer.
+#pragma once
+
+#include <SDL_events.h>
+#include <SDL_video.h>
+
+#include "platform/drawing_surface.h"
+#include "platform/form.h"
+#include "platform/sdl/paced_target.h"
+#include "platform/window_system.h"
+
+class SdlWindowSystem;
+
+class SdlWindowHost final : public WindowHost, private PaceEnvironment {
+ public:
+  // Creates the window hidden, at the form's stored position and with its
+  // stored outer size; `onX11` allows asking the window manager for its
+  // frame beforehand. Throws when the window cannot be created.
+  SdlWindowHost(TForm& form, SdlWindowSystem& system, bool onX11);
+  ~SdlWindowHost() override;
+
+  TSize OuterSize() const override { return outer_; }
+  LineTarget* CanvasTarget() override { return &paced_; }
+  void Show() override;
+  void Close() override;
+
+  TForm& Form() const { return form_; }
+  Uint32 WindowId() const { return SDL_GetWindowID(window_); }
+
+  void OnWindowEvent(const SDL_WindowEvent& event);
+  // Around every handler the loop runs.
+  void BeginHandler();
+  void EndHandler();
+
+ private:
+  void RefreshGeometry();
+  void PresentAll();
+  void Present(TRect rect);
+
+  // PaceEnvironment
+  Clock::time_point Now() override;
+  void SleepUntil(Clock::time_point when) override;
+  void PresentFrame() override;
+
+  TForm& form_;
+  SdlWindowSystem& system_;
+  SDL_Window* window_ = nullptr;
+  DrawingSurface surface_;
+  PacedLineTarget paced_;
+  TFrameExtents frame_;
+  TSize outer_;
+  bool shown_ = false;
+  // The window's framebuffer must be filled whole before a partial update.
+  bool framebufferStale_ = true;
+  SDL_Surface* framebuffer_ = nullptr;
+  bool reportedNoFramebuffer_ = false;
+};

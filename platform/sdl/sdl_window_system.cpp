@@ -1,0 +1,150 @@
+// The SDL window system: start-up, host registry and the message loop.
+#include "platform/sdl/sdl_window_system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/sdl/event_wait.h"
+#include "platform/sdl/key_codes.h"
+#include "platform/sdl/sdl_window_host.h"
+#include "platform/sdl/x11_display.h"
+
+namespace {
+
+// Which display was tried, for the message when none could be opened.
+std::string DisplayTried() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string tried = x11 != nullptr && *x11 != '\0' ? std::string("DISPLAY=") + x11 : "DISPLAY is not set";
+  if (wayland != nullptr && *wayland != '\0') tried += std::string(", WAYLAND_DISPLAY=") + wayland;
+  return tried;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> CreateDesktopWindowSystem() {
+  return std::make_unique<SdlWindowSystem>();
+}
+
+SdlWindowSystem::SdlWindowSystem() {
+  // An ordinary window does not keep the desktop's own screen saver away.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError() + " (" +
+                             DisplayTried() + ")");
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  onX11_ = driver != nullptr && std::string_view(driver) == "x11";
+  if (onX11_) {
+    // X11's own shared-memory framebuffer: updating a small rectangle costs
+    // that rectangle, where a texture-backed one would go through a GL
+    // renderer. Wayland has no such framebuffer, so only here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    EndProgramOnDisplayLoss();
+  }
+}
+
+SdlWindowSystem::~SdlWindowSystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+std::unique_ptr<WindowHost> SdlWindowSystem::CreateHost(TForm& form) {
+  auto host = std::make_unique<SdlWindowHost>(form, *this, onX11_);
+  hosts_.push_back(host.get());
+  return host;
+}
+
+void SdlWindowSystem::Forget(const SdlWindowHost* host) { std::erase(hosts_, host); }
+
+void SdlWindowSystem::Run(TApplication& application) {
+  while (!application.Terminated()) {
+    const int wait = EventWaitMilliseconds(application.NextTimerDue(), TTimer::Clock::now());
+    SDL_Event event;
+    int got = 0;
+    if (wait < 0) {
+      got = SDL_WaitEvent(&event);
+      if (got == 0) throw std::runtime_error(std::string("waiting for events failed: ") + SDL_GetError());
+    } else if (wait == 0) {
+      got = SDL_PollEvent(&event);
+    } else {
+      got = SDL_WaitEventTimeout(&event, wait);
+    }
+    if (got != 0) {
+      Dispatch(application, event);
+      continue;
+    }
+    // Nothing waiting: now a tick may run, if one is due.
+    const auto now = TTimer::Clock::now();
+    const auto due = application.NextTimerDue();
+    if (due && *due <= now) RunHandler(application, [&] { application.FireDueTimer(now); });
+  }
+}
+
+void SdlWindowSystem::Dispatch(TApplication& application, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // The session or a signal asks the program to end: the main window
+      // closes as if its close button had been pressed.
+      if (SdlWindowHost* host = MainHost(application)) {
+        RunHandler(application, [&] { application.Invoke([host] { host->Form().Close(); }); });
+      } else {
+        application.Terminate();
+      }
+      break;
+    case SDL_WINDOWEVENT: {
+      SdlWindowHost* host = HostOf(event.window.windowID);
+      if (host == nullptr) break;
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        RunHandler(application, [&] { application.Invoke([host] { host->Form().Close(); }); });
+      } else {
+        host->OnWindowEvent(event.window);
+      }
+      break;
+    }
+    case SDL_KEYDOWN: {
+      const auto key = VirtualKeyFor(event.key.keysym.sym);
+      if (!key) break;
+      SdlWindowHost* host = HostOf(event.key.windowID);
+      if (host == nullptr) host = MainHost(application);
+      if (host == nullptr) break;
+      const TShiftState shift = ShiftStateFor(event.key.keysym.mod);
+      RunHandler(application,
+                 [&] { application.Invoke([host, key, shift] { host->Form().KeyDown(*key, shift); }); });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlWindowSystem::RunHandler(TApplication& /*application*/, const std::function<void()>& handler) {
+  // A handler may draw on any window; each one paces and shows its own.
+  const std::vector<SdlWindowHost*> hosts = hosts_;
+  for (SdlWindowHost* host : hosts) host->BeginHandler();
+  handler();
+  // Closing a window may have freed hosts; only those still here finish.
+  for (SdlWindowHost* host : hosts) {
+    if (std::find(hosts_.begin(), hosts_.end(), host) != hosts_.end()) host->EndHandler();
+  }
+}
+
+SdlWindowHost* SdlWindowSystem::HostOf(Uint32 windowId) const {
+  for (SdlWindowHost* host : hosts_) {
+    if (host->WindowId() == windowId) return host;
+  }
+  return nullptr;
+}
+
+SdlWindowHost* SdlWindowSystem::MainHost(TApplication& application) const {
+  TForm* const main = application.MainForm();
+  if (main == nullptr) return nullptr;
+  for (SdlWindowHost* host : hosts_) {
+    if (&host->Form() == main) return host;
+  }
+  return nullptr;
+}

@@ -1,0 +1,103 @@
+// Xlib calls: the connection-loss handler and the frame-extents request of
+// the window manager specification everyone follows (_NET_REQUEST_FRAME_EXTENTS).
+#include "platform/sdl/x11_display.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+int OnDisplayLost(Display* /*display*/) {
+  // Xlib cannot carry on after this; only async-signal-safe calls from here.
+  static constexpr char kMessage[] = "pelimor: lost the connection to the display\n";
+  [[maybe_unused]] const auto written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  _exit(1);
+}
+
+struct X11Window {
+  Display* display = nullptr;
+  Window window = 0;
+};
+
+std::optional<X11Window> NativeWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  return X11Window{info.info.x11.display, info.info.x11.window};
+}
+
+// A property of 32-bit items, at most `count` of them.
+template <class Item>
+std::optional<std::vector<Item>> ReadProperty(Display* display, Window window, Atom property,
+                                              Atom type, long count) {
+  Atom actualType = 0;
+  int actualFormat = 0;
+  unsigned long items = 0;
+  unsigned long bytesAfter = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, window, property, 0, count, False, type,
+                                        &actualType, &actualFormat, &items, &bytesAfter, &data);
+  if (status != Success || data == nullptr) return std::nullopt;
+  std::optional<std::vector<Item>> result;
+  if (actualType == type && actualFormat == 32) {
+    // Xlib hands 32-bit items over as longs.
+    const auto* values = reinterpret_cast<const long*>(data);
+    result.emplace();
+    for (unsigned long i = 0; i < items; ++i) result->push_back(static_cast<Item>(values[i]));
+  }
+  XFree(data);
+  return result;
+}
+
+bool ManagerSupports(Display* display, Window root, Atom feature) {
+  const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
+  const auto atoms = ReadProperty<Atom>(display, root, supported, XA_ATOM, 4096);
+  if (!atoms) return false;
+  for (const Atom atom : *atoms) {
+    if (atom == feature) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void EndProgramOnDisplayLoss() { XSetIOErrorHandler(OnDisplayLost); }
+
+std::optional<TFrameExtents> AskFrameExtents(SDL_Window* window, std::chrono::milliseconds wait) {
+  const auto native = NativeWindow(window);
+  if (!native) return std::nullopt;
+  Display* const display = native->display;
+  const Window root = DefaultRootWindow(display);
+  const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+  if (!ManagerSupports(display, root, request)) return std::nullopt;
+
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = native->window;
+  message.xclient.message_type = request;
+  message.xclient.format = 32;
+  XSendEvent(display, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &message);
+  XFlush(display);
+
+  // The answer is a property on our window; reading it directly keeps SDL's
+  // event queue out of this.
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (true) {
+    const auto values = ReadProperty<long>(display, native->window, extents, XA_CARDINAL, 4);
+    if (values && values->size() == 4) {
+      // The property's order is left, right, top, bottom.
+      return TFrameExtents{static_cast<std::int32_t>((*values)[0]), static_cast<std::int32_t>((*values)[2]),
+                           static_cast<std::int32_t>((*values)[1]), static_cast<std::int32_t>((*values)[3])};
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}

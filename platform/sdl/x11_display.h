@@ -1,0 +1,21 @@
+// What the desktop window system does through Xlib itself, under SDL's
+// "x11" video driver only (callers check the driver's name, so nothing here
+// runs, or needs an X server, under Wayland).
+#pragma once
+
+#include <SDL_video.h>
+
+#include <chrono>
+#include <optional>
+
+#include "platform/types.h"
+
+// From now on, a lost connection to the X server ends the program at once
+// with a message and status 1, instead of leaving it to whatever state the
+// libraries are in.
+void EndProgramOnDisplayLoss();
+
+// The frame the window manager will put round `window`, asked for before the
+// window is first shown; nothing if the manager does not support the
+// question or does not answer within `wait`.
+std::optional<TFrameExtents> AskFrameExtents(SDL_Window* window, std::chrono::milliseconds wait);
