@@ -28,7 +28,7 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-// The visible part of one line: `count` pixels from `first` to `last`, one
+// The visible stretch of one line: `count` pixels from `first` to `last`, one
 // per step along the major axis. The minor coordinate moves by one whenever
 // the error term, which drops by `errorStep` each step, goes negative; it is
 // then raised by `errorReset`. Every quantity here is bounded by the line's
@@ -45,7 +45,7 @@ struct LineSpan {
   std::int64_t errorReset = 1;
 };
 
-// The part of the line from `from` towards `to` that falls inside `clip`.
+// What of the line from `from` towards `to` falls inside `clip`.
 // Any 32-bit end points are allowed; the work does not depend on how far
 // outside the rectangle they lie.
 LineSpan ClipLine(TPoint from, TPoint to, const TRect& clip);

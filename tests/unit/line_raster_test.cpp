@@ -265,9 +265,9 @@ TEST(LineSpan, TilesOfARectangleSplitItsPixelsExactly) {
     std::set<std::pair<std::int32_t, std::int32_t>> joined;
     std::size_t total = 0;
     for (const TRect& tile : tiles) {
-      const Pixels part = Cover(from, to, tile);
-      total += part.size();
-      for (const TPoint p : part) joined.insert({p.x, p.y});
+      const Pixels share = Cover(from, to, tile);
+      total += share.size();
+      for (const TPoint p : share) joined.insert({p.x, p.y});
     }
     const Pixels all = Cover(from, to, whole);
     ASSERT_EQ(total, all.size()) << "tiles overlap or lose pixels, line " << i;
