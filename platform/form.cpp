@@ -7,10 +7,6 @@ TForm::TForm(TComponent* owner) : TComponent(owner) {}
 
 TForm::~TForm() { canvas_.SetTarget(nullptr); }
 
-std::int32_t TForm::Width() const { return host_ ? host_->OuterSize().width : storedWidth_; }
-
-std::int32_t TForm::Height() const { return host_ ? host_->OuterSize().height : storedHeight_; }
-
 void TForm::Show() {
   Visible = true;
   if (host_) host_->Show();

@@ -49,8 +49,8 @@ class TForm : public TComponent {
 
   // Outer size, frame included: the host's current one, or the stored one
   // before there is a host.
-  std::int32_t Width() const;
-  std::int32_t Height() const;
+  std::int32_t Width() const { return host_ ? host_->OuterSize().width : storedWidth_; }
+  std::int32_t Height() const { return host_ ? host_->OuterSize().height : storedHeight_; }
   // The size when not maximized.
   void SetWidth(std::int32_t width) { storedWidth_ = width; }
   void SetHeight(std::int32_t height) { storedHeight_ = height; }
