@@ -26,6 +26,18 @@ Wide CeilDiv(Wide n, Wide d) {
   return q;
 }
 
+bool Contains(const TRect& rect, TPoint p) {
+  return p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;
+}
+
+// A pixel from its major and minor coordinates, which the callers have
+// already confined to the clip rectangle.
+TPoint FromAxes(bool xMajor, Wide major, Wide minor) {
+  const auto x = static_cast<std::int32_t>(xMajor ? major : minor);
+  const auto y = static_cast<std::int32_t>(xMajor ? minor : major);
+  return TPoint{x, y};
+}
+
 }  // namespace
 
 LineSpan ClipLine(TPoint from, TPoint to, const TRect& clip) {
@@ -48,9 +60,34 @@ LineSpan ClipLine(TPoint from, TPoint to, const TRect& clip) {
   const std::int64_t nHigh = xMajor ? clip.bottom : clip.right;  // exclusive
 
   const std::int32_t majorSign = dm > 0 ? 1 : -1;
-  const Wide a = dm > 0 ? dm : -dm;  // steps in the whole line, >= |dn| >= 0
+  const std::int64_t steps = dm > 0 ? dm : -dm;  // in the whole line, >= |dn|
+  span.xMajor = xMajor;
+  span.majorSign = majorSign;
+  span.minorSign = dn < 0 ? -1 : 1;
+  span.errorStep = 2 * (dn < 0 ? -dn : dn);
+  span.errorReset = 2 * steps;
 
-  // Step t (0 <= t < a) paints major coordinate m0 + majorSign * t.
+  // Step t (0 <= t < a, a = steps) paints major coordinate m0 + majorSign * t
+  // and minor coordinate n0 + q(t), where q(t) = R(dn t / a) and R rounds to
+  // nearest with ties down: q(t) = ceil(N(t) / D), N(t) = 2 dn t - a, D = 2a.
+  // The remainder q(t) D - N(t) lies in [0, D) and seeds the error term.
+
+  if (Contains(clip, from) && Contains(clip, to)) {
+    // Every pixel lies in the box the two ends span, so the whole line shows
+    // and its ends need no division (the usual case, worth keeping cheap):
+    // q(0) = 0 with remainder a, and q(a - 1) = R(dn - dn / a) = dn + R(-dn / a),
+    // where |dn| <= a keeps that last rounding to -1, 0 or 1.
+    const std::int64_t lastMinor = n0 + dn + (-2 * dn > steps ? 1 : (2 * dn >= steps ? -1 : 0));
+    span.count = steps;
+    span.first = from;
+    span.last = FromAxes(xMajor, m0 + majorSign * (steps - 1), lastMinor);
+    span.error = dn < 0 ? steps - 1 : steps;
+    return span;
+  }
+
+  const Wide a = steps;
+
+  // The steps whose major coordinate is inside.
   Wide low = 0;
   Wide high = a - 1;
   if (majorSign > 0) {
@@ -61,10 +98,9 @@ LineSpan ClipLine(TPoint from, TPoint to, const TRect& clip) {
     high = std::min(high, Wide{m0 - mLow});
   }
 
-  // Step t paints minor coordinate n0 + q(t), where q(t) rounds dn * t / a to
-  // nearest with ties down: q(t) = ceil(N(t) / D), N(t) = 2 dn t - a, D = 2a.
-  // For an integer k, ceil(v) <= k iff v <= k, and ceil(v) >= k iff v > k - 1;
-  // so q(t) lies in [nLow - n0, nHigh - 1 - n0] iff lowBound < 2 dn t <= highBound.
+  // Of those, the ones whose minor coordinate is inside. For an integer k,
+  // ceil(v) <= k iff v <= k, and ceil(v) >= k iff v > k - 1; so q(t) lies in
+  // [nLow - n0, nHigh - 1 - n0] iff lowBound < 2 dn t <= highBound.
   const Wide d = 2 * a;
   const Wide highBound = Wide{nHigh - 1 - n0} * d + a;
   const Wide lowBound = Wide{nLow - n0 - 1} * d + a;
@@ -82,37 +118,25 @@ LineSpan ClipLine(TPoint from, TPoint to, const TRect& clip) {
   }
   if (low > high) return span;
 
-  // q at a step, and the remainder q * D - N(t), which lies in [0, D).
+  // q and its remainder at a step.
   const auto minorAt = [&](Wide t, Wide& remainder) {
     const Wide n = 2 * Wide{dn} * t - a;
     const Wide q = CeilDiv(n, d);
     remainder = q * d - n;
     return q;
   };
-  const auto point = [&](Wide major, Wide minor) {
-    // Both coordinates are inside the clip rectangle by construction.
-    const auto x = static_cast<std::int32_t>(xMajor ? major : minor);
-    const auto y = static_cast<std::int32_t>(xMajor ? minor : major);
-    return TPoint{x, y};
-  };
-
   Wide firstRemainder = 0;
   Wide lastRemainder = 0;
   const Wide firstMinor = n0 + minorAt(low, firstRemainder);
   const Wide lastMinor = n0 + minorAt(high, lastRemainder);
 
   span.count = static_cast<std::int64_t>(high - low + 1);
-  span.first = point(m0 + majorSign * low, firstMinor);
-  span.last = point(m0 + majorSign * high, lastMinor);
-  span.xMajor = xMajor;
-  span.majorSign = majorSign;
-  span.minorSign = dn < 0 ? -1 : 1;
+  span.first = FromAxes(xMajor, m0 + majorSign * low, firstMinor);
+  span.last = FromAxes(xMajor, m0 + majorSign * high, lastMinor);
   // Each step raises N by 2 dn. Going up, the remainder falls by 2|dn| and q
   // steps up when it goes negative. Going down, the remainder rises and q
   // steps down when it reaches D; counting it from the top (D - 1 - r) turns
   // that into the same "falls below zero" test, so one loop serves both.
   span.error = static_cast<std::int64_t>(dn < 0 ? d - 1 - firstRemainder : firstRemainder);
-  span.errorStep = 2 * (dn < 0 ? -dn : dn);
-  span.errorReset = static_cast<std::int64_t>(d);
   return span;
 }

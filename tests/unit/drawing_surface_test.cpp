@@ -248,6 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"end_pixel_excluded", {{{2, 3}, {6, 3}}}, TRect{2, 3, 6, 4}},
         DamageCase{"reversed_diagonal", {{{6, 6}, {2, 2}}}, TRect{3, 3, 7, 7}},
         DamageCase{"rising", {{{0, 4}, {4, 0}}}, TRect{0, 1, 4, 5}},
+        DamageCase{"tie_at_last_step", {{{0, 0}, {4, 2}}}, TRect{0, 0, 4, 2}},
         DamageCase{"clipped_to_surface", {{{kMin, 5}, {kMax, 5}}}, TRect{0, 5, 20, 6}},
         DamageCase{"union", {{{1, 1}, {2, 1}}, {{15, 8}, {15, 0}}}, TRect{1, 1, 16, 9}}),
     [](const testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });

@@ -64,7 +64,14 @@ class LineCover : public testing::TestWithParam<CoverCase> {};
 
 TEST_P(LineCover, PaintsExpectedPixelsInOrder) {
   const CoverCase& c = GetParam();
-  EXPECT_EQ(Cover(c.from, c.to, c.clip), c.expected);
+  const LineSpan span = ClipLine(c.from, c.to, c.clip);
+  EXPECT_EQ(Trace(span, c.clip), c.expected);
+  // The ends are worked out apart from the walk; they must agree with it.
+  ASSERT_EQ(span.count, static_cast<std::int64_t>(c.expected.size()));
+  if (!c.expected.empty()) {
+    EXPECT_EQ(span.first, c.expected.front());
+    EXPECT_EQ(span.last, c.expected.back());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
