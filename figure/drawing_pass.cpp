@@ -70,7 +70,8 @@ void DrawFigurePass() {
       const std::int32_t ay = RoundToInt(swing.y + cy);
       const std::int32_t ax = RoundToInt(swing.x + cx);
       Form1->Canvas->MoveTo(ax, ay);
-      DrawPentagon(ring.radius, static_cast<double>(static_cast<long double>(a) + ring.angleOffset));
+      DrawPentagon(ring.radius,
+                   static_cast<double>(static_cast<long double>(a) + ring.angleOffset));
     }
     a = static_cast<double>(a + kAngleStep);
     if (a > kAngleLimit) a = 0;

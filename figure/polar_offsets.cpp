@@ -68,7 +68,8 @@ Offset PolarOffset(double radius, double angle) {
   const ShortOffset offset =
       polarMemo.Get(PolarKey{angle, static_cast<float>(radius)}, [](const PolarKey& key) {
         const Offset exact = ExactPolarOffset(key.radius, key.angle);
-        return ShortOffset{static_cast<std::int16_t>(exact.dx), static_cast<std::int16_t>(exact.dy)};
+        return ShortOffset{static_cast<std::int16_t>(exact.dx),
+                           static_cast<std::int16_t>(exact.dy)};
       });
   return {offset.dx, offset.dy};
 }

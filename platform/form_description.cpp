@@ -13,8 +13,10 @@ FormDescriptionError::FormDescriptionError(int line, const std::string& message)
 namespace {
 
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   return text;
 }
 
@@ -70,7 +72,8 @@ DescriptionValue ParseValue(std::string_view text, int line) {
   }
   if (text.front() == '-' || std::isdigit(static_cast<unsigned char>(text.front()))) {
     value.kind = DescriptionValue::Kind::Integer;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value.integer);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value.integer);
     if (error != std::errc() || end != text.data() + text.size())
       throw FormDescriptionError(line, "malformed number '" + std::string(text) + "'");
     return value;
@@ -88,7 +91,8 @@ std::optional<DescriptionObject> ParseObjectHeader(std::string_view text, int li
   if (!text.starts_with(keyword)) return std::nullopt;
   const std::string_view rest = Trim(text.substr(keyword.size()));
   const std::size_t colon = rest.find(':');
-  if (colon == std::string_view::npos) throw FormDescriptionError(line, "expected 'object Name: TClass'");
+  if (colon == std::string_view::npos)
+    throw FormDescriptionError(line, "expected 'object Name: TClass'");
   DescriptionObject object;
   object.name = Trim(rest.substr(0, colon));
   object.className = Trim(rest.substr(colon + 1));
@@ -142,7 +146,8 @@ DescriptionObject ParseFormDescription(std::string_view text) {
     }
     if (text.empty()) break;
   }
-  if (!open.empty()) throw FormDescriptionError(line, "missing 'end' of object " + open.back().name);
+  if (!open.empty())
+    throw FormDescriptionError(line, "missing 'end' of object " + open.back().name);
   if (!root) throw FormDescriptionError(line, "no object in the description");
   return std::move(*root);
 }

@@ -60,7 +60,8 @@ Event Handler(const DescriptionProperty& p, const FormBinding& binding) {
   if (p.value.kind != Kind::Identifier) Fail(p, "expected a handler name");
   const std::optional<BoundHandler> handler = binding.handler(p.value.text);
   if (!handler)
-    Fail(p, "'" + p.value.text + "' is not a published handler of " + std::string(binding.className));
+    Fail(p,
+         "'" + p.value.text + "' is not a published handler of " + std::string(binding.className));
   if (const Event* event = std::get_if<Event>(&*handler)) return *event;
   Fail(p, "'" + p.value.text + "' has the wrong parameters");
 }
@@ -82,7 +83,8 @@ const std::map<std::string, FormSetter, std::less<>>& FormProperties() {
              {"wsMinimized", TWindowState::wsMinimized},
              {"wsMaximized", TWindowState::wsMaximized}};
          const auto it = states.find(p.value.text);
-         if (p.value.kind != Kind::Identifier || it == states.end()) Fail(p, "expected a window state");
+         if (p.value.kind != Kind::Identifier || it == states.end())
+           Fail(p, "expected a window state");
          f.WindowState = it->second;
        }},
       {"Visible", [](TForm& f, const auto& p, const auto&) { f.Visible = Boolean(p); }},
@@ -151,8 +153,8 @@ void LoadForm(TForm& form, const DescriptionObject& description, const FormBindi
     const auto& table = FormProperties();
     const auto it = table.find(p.name);
     if (it == table.end())
-      throw FormDescriptionError(p.line, "unknown property " + p.name + " of " +
-                                             std::string(binding.className));
+      throw FormDescriptionError(
+          p.line, "unknown property " + p.name + " of " + std::string(binding.className));
     it->second(form, p, binding);
   }
   std::vector<TTimer*> timers;

@@ -25,7 +25,8 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const RenderArguments parsed = ParseRenderArguments(std::vector<std::string>(argv + 1, argv + argc));
+  const RenderArguments parsed =
+      ParseRenderArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* problem = std::get_if<std::string>(&parsed)) {
     return Fail(*problem + " (see --help)");
   }
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
   const RenderOptions& options = std::get<RenderOptions>(parsed);
 
   try {
-    Application->Initialize(std::make_unique<HeadlessWindowSystem>(options.outerSize, options.frame));
+    Application->Initialize(
+        std::make_unique<HeadlessWindowSystem>(options.outerSize, options.frame));
     Application->CreateForm(Form1);
   } catch (const std::exception& error) {
     Application->ShowException(error);
@@ -46,8 +48,9 @@ int main(int argc, char** argv) {
   const bool showProgress = isatty(STDERR_FILENO) != 0;
   for (std::int64_t pass = 1; pass <= options.passes; ++pass) {
     Application->Invoke([] { Form1->Timer1Timer(Form1->Timer1); });
-    if (showProgress) std::fprintf(stderr, "\rpass %lld of %lld", static_cast<long long>(pass),
-                                   static_cast<long long>(options.passes));
+    if (showProgress)
+      std::fprintf(stderr, "\rpass %lld of %lld", static_cast<long long>(pass),
+                   static_cast<long long>(options.passes));
   }
   if (showProgress && options.passes > 0) std::fputc('\n', stderr);
 

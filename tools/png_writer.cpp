@@ -46,7 +46,8 @@ bool Encode(std::FILE* file, const std::uint32_t* pixels, std::int32_t width, st
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (std::int32_t y = 0; y < height; ++y) {
-    const std::uint32_t* source = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    const std::uint32_t* source =
+        pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     for (std::int32_t x = 0; x < width; ++x) {
       const std::uint32_t pixel = source[x];
       row[3 * x + 0] = static_cast<png_byte>(pixel >> 16);
@@ -75,7 +76,8 @@ std::string WritePng(const std::string& path, const std::uint32_t* pixels, std::
   std::error_code ignored;
   if (!encoded || !closed) {
     std::filesystem::remove(temporary, ignored);
-    return "cannot write " + path + ": " + (encoded ? std::string("write failed") : failure.message);
+    return "cannot write " + path + ": " +
+           (encoded ? std::string("write failed") : failure.message);
   }
   std::error_code renameError;
   std::filesystem::rename(temporary, path, renameError);

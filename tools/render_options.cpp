@@ -79,10 +79,10 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
   }
   if (!haveSize) return std::string("--size WxH is required");
   if (options.output.empty()) return std::string("--output FILE.png is required");
-  const std::int64_t clientWidth = std::int64_t{options.outerSize.width} - options.frame.left -
-                                   options.frame.right;
-  const std::int64_t clientHeight = std::int64_t{options.outerSize.height} - options.frame.top -
-                                    options.frame.bottom;
+  const std::int64_t clientWidth =
+      std::int64_t{options.outerSize.width} - options.frame.left - options.frame.right;
+  const std::int64_t clientHeight =
+      std::int64_t{options.outerSize.height} - options.frame.top - options.frame.bottom;
   if (clientWidth < 1 || clientHeight < 1)
     return std::string("the frame leaves no client area inside the size");
   return options;

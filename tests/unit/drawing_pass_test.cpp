@@ -1,12 +1,13 @@
 // The drawing pass on the program's window: its steps, anchors, angle wrap,
 // and the pen colours it leaves for the next pass.
+#include "figure/drawing_pass.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "figure/drawing_pass.h"
 #include "figure_fixture.h"
 
 namespace {
@@ -52,8 +53,10 @@ TEST_F(DrawingPassTest, FirstStepDrawsTheOuterAndInnerRingsAtAngleZero) {
   BuildRecordedWindow({696, 480});
   Form1->Timer1Timer(nullptr);
   const auto step = Step(recorder.lines, 1);
-  const std::array<TPoint, 6> ring1 = {{{798, 240}, {487, 668}, {-16, 505}, {-16, -25}, {487, -188}, {798, 240}}};
-  const std::array<TPoint, 6> ring5 = {{{292, 261}, {311, 193}, {382, 190}, {406, 257}, {350, 300}, {292, 261}}};
+  const std::array<TPoint, 6> ring1 = {
+      {{798, 240}, {487, 668}, {-16, 505}, {-16, -25}, {487, -188}, {798, 240}}};
+  const std::array<TPoint, 6> ring5 = {
+      {{292, 261}, {311, 193}, {382, 190}, {406, 257}, {350, 300}, {292, 261}}};
   for (std::size_t k = 0; k < kLinesPerRing; ++k) {
     EXPECT_EQ(step[k].to, ring1[k]) << "ring 1 line " << k;
     EXPECT_EQ(step[4 * kLinesPerRing + k].to, ring5[k]) << "ring 5 line " << k;

@@ -14,8 +14,10 @@ TEST_F(GeometryTest, MoveToCentreUsesHalfTheOuterSizeTruncated) {
     TSize outer;
     TPoint centre;
   };
-  const Case cases[] = {
-      {{696, 480}, {348, 240}}, {{697, 481}, {348, 240}}, {{1, 1}, {0, 0}}, {{1920, 1080}, {960, 540}}};
+  const Case cases[] = {{{696, 480}, {348, 240}},
+                        {{697, 481}, {348, 240}},
+                        {{1, 1}, {0, 0}},
+                        {{1920, 1080}, {960, 540}}};
   for (const Case& c : cases) {
     BuildRecordedWindow(c.outer);
     MoveToCentre();

@@ -1,5 +1,7 @@
 // Parsing and loading of stored form descriptions: the program's own, and
 // the faults that must stop start-up with the line they are on.
+#include "platform/form_description.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "figure_fixture.h"
-#include "platform/form_description.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ class TTestForm : public TForm {
     return methods;
   }
   static std::span<const PublishedField<TTestForm>> PublishedFields() {
-    static const std::array<PublishedField<TTestForm>, 1> fields = {{{"Timer1", &TTestForm::Timer1}}};
+    static const std::array<PublishedField<TTestForm>, 1> fields = {
+        {{"Timer1", &TTestForm::Timer1}}};
     return fields;
   }
 };
@@ -58,7 +60,8 @@ void TTestForm::FormCreate(TObject* sender) {
 class FormDescriptionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application->Initialize(std::make_unique<HeadlessWindowSystem>(TSize{800, 600}, TFrameExtents{}));
+    Application->Initialize(
+        std::make_unique<HeadlessWindowSystem>(TSize{800, 600}, TFrameExtents{}));
   }
   void TearDown() override {
     Application->Reset();
@@ -150,7 +153,8 @@ TEST_F(FormDescriptionTest, FaultsNameTheirLine) {
       {Form("  Caption\n"), 2, "expected 'Name = value'"},
       {Form("  object Timer2: TTimer\n  end\n"), 2, "not a published field"},
       {Form("  object Button1: TButton\n  end\n"), 2, "unknown component class"},
-      {Form("  object Timer1: TTimer\n    Intervals = 5\n  end\n"), 3, "unknown property Intervals of TTimer"},
+      {Form("  object Timer1: TTimer\n    Intervals = 5\n  end\n"), 3,
+       "unknown property Intervals of TTimer"},
       {Form("  object Timer1: TTimer\n    Interval = -1\n  end\n"), 3, "out of range"},
       {"object TestForm: TOtherForm\nend\n", 1, "not of TTestForm"},
       {"object TestForm: TTestForm\n  Width = 5\n", 2, "missing 'end'"},
@@ -167,7 +171,8 @@ TEST_F(FormDescriptionTest, FaultsNameTheirLine) {
       EXPECT_EQ(error.Line(), c.line) << c.text;
       EXPECT_NE(std::string(error.what()).find(c.mention), std::string::npos)
           << error.what() << " should mention " << c.mention;
-      EXPECT_NE(std::string(error.what()).find("line " + std::to_string(c.line)), std::string::npos);
+      EXPECT_NE(std::string(error.what()).find("line " + std::to_string(c.line)),
+                std::string::npos);
     }
   }
 }
@@ -189,7 +194,8 @@ TEST_F(FormDescriptionTest, EnterClosesTheMainWindowAndStopsTheTimer) {
       {13 + 256, {}, false},
   };
   for (const Case& c : cases) {
-    Application->Initialize(std::make_unique<HeadlessWindowSystem>(TSize{800, 600}, TFrameExtents{}));
+    Application->Initialize(
+        std::make_unique<HeadlessWindowSystem>(TSize{800, 600}, TFrameExtents{}));
     Application->CreateForm(Form1);
     Form1->KeyDown(c.key, c.shift);
     EXPECT_EQ(Application->Terminated(), c.ends) << "key " << c.key;

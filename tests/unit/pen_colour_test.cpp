@@ -33,17 +33,17 @@ TEST_F(PenColourTest, BandAdvanceAndFixUps) {
     TColor expected;
   };
   const Case cases[] = {
-      {0, 999, 0},                        // red band: i div 1000
+      {0, 999, 0},  // red band: i div 1000
       {0, 1000, 1},
       {10, 30000, 40},
-      {254, 1000, 511},                   // lands on 255: carried to 511
-      {253, 23000, 276},                  // jumps over 255: no carry
-      {255, 1000, 256},                   // 255 itself is still the red band
-      {256, 4999, 256},                   // green band: i div 5000
+      {254, 1000, 511},   // lands on 255: carried to 511
+      {253, 23000, 276},  // jumps over 255: no carry
+      {255, 1000, 256},   // 255 itself is still the red band
+      {256, 4999, 256},   // green band: i div 5000
       {256, 5000, 257},
-      {65530, 25000, 65535 + 256},        // lands on 65535: carried to 65791
-      {65535, 30000, 65541},              // 65535 itself is still the middle band
-      {65536, 99, 65536},                 // top band: i div 100
+      {65530, 25000, 65535 + 256},  // lands on 65535: carried to 65791
+      {65535, 30000, 65541},        // 65535 itself is still the middle band
+      {65536, 99, 65536},           // top band: i div 100
       {65536, 100, 65537},
       {16777215 - 300, 30000, 0},         // lands on white: becomes black
       {16777215 - 299, 30000, 16777216},  // overshoots white: kept for this step
@@ -61,7 +61,7 @@ TEST_F(PenColourTest, FirstTwoPassesFromBlack) {
   BuildRecordedWindow({696, 480});
   EXPECT_EQ(Form1->Canvas->Pen->Color, clBlack);  // FormCreate
   const TColor first = AfterPass(clBlack);
-  EXPECT_EQ(first, 0x09D16C);  // blue 9, green 209, red 108
+  EXPECT_EQ(first, 0x09D16C);             // blue 9, green 209, red 108
   EXPECT_EQ(AfterPass(first), 0x4E4220);  // blue 78, green 66, red 32
 }
 
@@ -76,7 +76,8 @@ TEST_F(PenColourTest, EndOfPassColoursRepeatEvery23PassesAndNeverLandOnWhite) {
       AdvancePenColour(i);
       // A top-band value turning black in one step either overshot (and is
       // black on the step after) or landed on white and was fixed up at once.
-      landedOnWhite |= before >= 0x10000 && before <= 0xFFFFFF && Form1->Canvas->Pen->Color == clBlack;
+      landedOnWhite |=
+          before >= 0x10000 && before <= 0xFFFFFF && Form1->Canvas->Pen->Color == clBlack;
     }
     ends.push_back(Form1->Canvas->Pen->Color);
   }
@@ -101,7 +102,8 @@ TEST_F(PenColourTest, OvershootIsDrawnForOneStepThenBlack) {
   Form1->Timer1Timer(nullptr);
   std::vector<TColor> stepColours;
   for (std::size_t k = 0; k < recorder.lines.size(); k += 30) {
-    for (std::size_t j = 1; j < 30; ++j) ASSERT_EQ(recorder.lines[k + j].colour, recorder.lines[k].colour);
+    for (std::size_t j = 1; j < 30; ++j)
+      ASSERT_EQ(recorder.lines[k + j].colour, recorder.lines[k].colour);
     stepColours.push_back(recorder.lines[k].colour);
   }
   std::size_t overshoots = 0;
@@ -122,7 +124,8 @@ TEST_F(PenColourTest, OvershootIsDrawnForOneStepThenBlack) {
 
 TEST_F(PenColourTest, PenKeepsAnyValueWrittenToIt) {
   BuildRecordedWindow({696, 480});
-  for (const TColor value : {TColor{-5}, TColor{0x01000013}, TColor{INT32_MAX}, TColor{INT32_MIN}}) {
+  for (const TColor value :
+       {TColor{-5}, TColor{0x01000013}, TColor{INT32_MAX}, TColor{INT32_MIN}}) {
     Form1->Canvas->Pen->Color = value;
     EXPECT_EQ(Form1->Canvas->Pen->Color, value);
   }

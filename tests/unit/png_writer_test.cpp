@@ -1,5 +1,7 @@
 // PNG output: the pixels read back exactly, and a failed write leaves
 // nothing behind at the path.
+#include "tools/png_writer.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -7,8 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <vector>
-
-#include "tools/png_writer.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ std::vector<std::uint32_t> ReadPng(const fs::path& path, int& width, int& height
   height = static_cast<int>(image.height);
   std::vector<std::uint32_t> pixels;
   for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    pixels.push_back(std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2]);
+    pixels.push_back(std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 |
+                     bytes[i + 2]);
   }
   return pixels;
 }

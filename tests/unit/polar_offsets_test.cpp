@@ -2,12 +2,13 @@
 // for every call a pass makes, on the first pass (recording) and on later
 // ones (replaying), and the memo itself never hands back a result for other
 // arguments than its own.
+#include "figure/polar_offsets.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "figure/polar_offsets.h"
 #include "figure/sequence_memo.h"
 
 namespace {
@@ -40,7 +41,8 @@ PassCalls CallsOfAPass() {
       const double first = static_cast<double>(static_cast<long double>(a) + 40 * ring);
       calls.polar.push_back({kRadii[ring], first});
       for (int k = 1; k <= 5; ++k) {
-        calls.polar.push_back({kRadii[ring], static_cast<double>(static_cast<long double>(first) + 72 * k)});
+        calls.polar.push_back(
+            {kRadii[ring], static_cast<double>(static_cast<long double>(first) + 72 * k)});
       }
     }
     a = static_cast<double>(a + 0.05L);
@@ -70,7 +72,8 @@ TEST(PolarOffsetsTest, ArgumentsOutsideThePassAreExactToo) {
     double radius;
     double angle;
   };
-  const Case cases[] = {{2.5, 0}, {3.5, 0}, {0.1, 45}, {40000, 30}, {-450, 72}, {1e9, 1}, {450, 1e6}};
+  const Case cases[] = {{2.5, 0},   {3.5, 0}, {0.1, 45}, {40000, 30},
+                        {-450, 72}, {1e9, 1}, {450, 1e6}};
   for (const Case& c : cases) {
     EXPECT_EQ(PolarOffset(c.radius, c.angle), ExactPolarOffset(c.radius, c.angle)) << c.radius;
   }

@@ -1,11 +1,11 @@
 // pelimor-render's arguments: what is accepted, and the one-line complaint
 // for each kind of bad argument.
+#include "tools/render_options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "tools/render_options.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ TEST(RenderOptionsTest, AcceptedArguments) {
       {{"--size", "696x480", "--output", "a.png"}, {696, 480}, {}, 1},
       {{"--output", "a.png", "--passes", "0", "--size", "1x1"}, {1, 1}, {}, 0},
       {{"--size", "800x600", "--frame", "4,30,4,4", "--passes", "23", "--output", "a.png"},
-       {800, 600}, {4, 30, 4, 4}, 23},
+       {800, 600},
+       {4, 30, 4, 4},
+       23},
       {{"--size", "2147483647x3", "--output", "a.png"}, {2147483647, 3}, {}, 1},
       {{"--size", "10x10", "--frame", "9,0,0,9", "--output", "a.png"}, {10, 10}, {9, 0, 0, 9}, 1},
   };
@@ -61,7 +63,8 @@ TEST(RenderOptionsTest, BadArgumentsAreNamed) {
       {{"--size", "10x10", "--frame", "1,2,3,4,5", "--output", "a.png"}, "--frame takes"},
       {{"--size", "10x10", "--frame", "1,-2,3,4", "--output", "a.png"}, "--frame takes"},
       {{"--size", "10x10", "--frame", "5,0,5,0", "--output", "a.png"}, "no client area"},
-      {{"--size", "10x10", "--frame", "0,2147483647,0,2147483647", "--output", "a.png"}, "no client area"},
+      {{"--size", "10x10", "--frame", "0,2147483647,0,2147483647", "--output", "a.png"},
+       "no client area"},
       {{"--size", "10x10", "--passes", "-1", "--output", "a.png"}, "--passes takes"},
       {{"--size", "10x10", "--passes", "two", "--output", "a.png"}, "--passes takes"},
       {{"--size", "10x10", "--output", ""}, "--output needs a file name"},

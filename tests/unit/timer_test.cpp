@@ -1,12 +1,13 @@
 // Tick timing of TTimer against a clock the test controls: the first tick one
 // interval after arming, no double ticks after a long handler, no ticks while
 // disabled.
+#include "platform/timer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "platform/application.h"
-#include "platform/timer.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ TEST_F(TimerTest, TicksEveryIntervalFromArming) {
     int at;
     bool fires;
   };
-  const Case cases[] = {{1999, false}, {2000, true}, {2000, false}, {3999, false}, {4000, true}, {6100, true}};
+  const Case cases[] = {{1999, false}, {2000, true}, {2000, false},
+                        {3999, false}, {4000, true}, {6100, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(timer.FireIfDue(t0 + milliseconds(c.at)), c.fires) << "at " << c.at;
   }
