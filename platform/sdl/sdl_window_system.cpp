@@ -14,18 +14,12 @@
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/key_codes.h"
 #include "platform/sdl/sdl_window_host.h"
+#include "platform/sdl/video_drivers.h"
 #include "platform/sdl/x11_display.h"
 
 namespace {
 
-// Which display was tried, for the message when none could be opened.
-std::string DisplayTried() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  std::string tried = x11 != nullptr && *x11 != '\0' ? std::string("DISPLAY=") + x11 : "DISPLAY is not set";
-  if (wayland != nullptr && *wayland != '\0') tried += std::string(", WAYLAND_DISPLAY=") + wayland;
-  return tried;
-}
+const char* Environment(const char* name) { return std::getenv(name); }
 
 }  // namespace
 
@@ -36,9 +30,12 @@ std::unique_ptr<WindowSystem> CreateDesktopWindowSystem() {
 SdlWindowSystem::SdlWindowSystem() {
   // An ordinary window does not keep the desktop's own screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  const VideoDriverChoice choice = ChooseVideoDrivers(Environment);
+  if (!choice.problem.empty()) throw std::runtime_error("cannot open the display: " + choice.problem);
+  if (choice.drivers) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers->c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError() + " (" +
-                             DisplayTried() + ")");
+                             DisplaysNamed(Environment) + ")");
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   onX11_ = driver != nullptr && std::string_view(driver) == "x11";
