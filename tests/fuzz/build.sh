@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the drawing-surface fuzzer (tests/fuzz/harness) with clang++ into the
+# directory given, default build-fuzz/ at the top of the checkout, and prints
+# the fuzzer's path. Several callers may share the directory: the build holds
+# a lock on it. Exits 77 when there is no clang++ (the package check installs
+# it for `make test` and `make fuzz`).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build_dir=${1:-$root/build-fuzz}
+
+clangxx=${PELIMOR_FUZZ_CXX:-}
+if [[ -z "$clangxx" ]]; then
+  for candidate in clang++ clang++-14; do
+    if command -v "$candidate" >/dev/null 2>&1; then
+      clangxx=$(command -v "$candidate")
+      break
+    fi
+  done
+fi
+if [[ -z "$clangxx" ]]; then
+  echo "$0: no clang++ found; install clang and libclang-rt-14-dev (scripts/ensure-packages.sh test)" >&2
+  exit 77
+fi
+
+mkdir -p "$build_dir"
+{
+  flock 9
+  if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
+    cmake -S "$root/tests/fuzz/harness" -B "$build_dir" -DCMAKE_CXX_COMPILER="$clangxx" >&2
+  fi
+  cmake --build "$build_dir" -j"$(nproc 2>/dev/null || echo 2)" >&2
+} 9>"$build_dir/.build-lock"
+echo "$build_dir/surface_fuzzer"

@@ -1,0 +1,172 @@
+// The drawing surface under libFuzzer: a surface of some size takes a handful
+// of lines with end points anywhere in int32, interleaved now and then with
+// reads, damage queries and resizes; each time the pixels are read they must
+// equal a picture drawn by the fuzzer's own rule (reference_line.h), lines
+// painted in order so that later ones cover earlier ones. The damage box must
+// be exactly the box of the pixels painted since it was last taken. Any
+// difference traps; ASan sees any write outside the pixels.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "platform/drawing_surface.h"
+#include "reference_line.h"
+
+namespace {
+
+constexpr int kMaxOperations = 24;
+
+[[noreturn]] void Fail(const char* what, std::int32_t x, std::int32_t y, std::uint32_t got,
+                       std::uint32_t expected) {
+  std::fprintf(stderr, "surface_fuzzer: %s at (%d, %d): got 0x%08x, expected 0x%08x\n", what, x, y,
+               got, expected);
+  __builtin_trap();
+}
+
+// What the surface must hold: its pixels and the damage box since it was
+// last taken.
+class Picture {
+ public:
+  explicit Picture(TSize size) { Resize(size); }
+
+  void Resize(TSize size) {
+    width_ = std::max(size.width, 0);
+    height_ = std::max(size.height, 0);
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    damage_ = {};
+  }
+
+  void Draw(const fuzz_input::Line& line, std::uint32_t pixel) {
+    reference::ForEachVisiblePixel(line.from.x, line.from.y, line.to.x, line.to.y, width_, height_,
+                                   [this, pixel](std::int32_t x, std::int32_t y) {
+                                     pixels_[Index(x, y)] = pixel;
+                                     if (damage_.Empty()) {
+                                       damage_ = {x, y, x + 1, y + 1};
+                                       return;
+                                     }
+                                     damage_.left = std::min(damage_.left, x);
+                                     damage_.top = std::min(damage_.top, y);
+                                     damage_.right = std::max(damage_.right, x + 1);
+                                     damage_.bottom = std::max(damage_.bottom, y + 1);
+                                   });
+  }
+
+  TRect TakeDamage() {
+    const TRect damage = damage_;
+    damage_ = {};
+    return damage;
+  }
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  std::uint32_t At(std::int32_t x, std::int32_t y) const { return pixels_[Index(x, y)]; }
+  const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+
+ private:
+  std::size_t Index(std::int32_t x, std::int32_t y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+  }
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+  TRect damage_;
+};
+
+// Compares pixels [begin, end) of the row-major buffers.
+void CheckPixels(DrawingSurface& surface, const Picture& expected, std::size_t begin,
+                 std::size_t end) {
+  if (surface.Width() != expected.Width() || surface.Height() != expected.Height()) {
+    Fail("size", surface.Width(), surface.Height(), 0, 0);
+  }
+  const std::uint32_t* pixels = surface.Pixels();
+  const std::uint32_t* want = expected.Pixels().data();
+  if (std::equal(want + begin, want + end, pixels + begin)) return;
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(want + begin, want + end, pixels + begin).first - want);
+  const auto width = static_cast<std::size_t>(expected.Width());
+  Fail("pixel", static_cast<std::int32_t>(at % width), static_cast<std::int32_t>(at / width),
+       pixels[at], want[at]);
+}
+
+void CheckAllPixels(DrawingSurface& surface, const Picture& expected) {
+  CheckPixels(surface, expected, 0, expected.Pixels().size());
+}
+
+// A read between lines. It must flush whatever the surface holds back, and
+// every line after it must still land; on a large surface a band of rows is
+// compared, since the final comparison still sees the rest.
+void CheckPixelsMidway(DrawingSurface& surface, const Picture& expected, FuzzedDataProvider& in) {
+  constexpr std::size_t kBand = std::size_t{1} << 18;
+  const std::size_t area = expected.Pixels().size();
+  if (area <= kBand) return CheckAllPixels(surface, expected);
+  const auto width = static_cast<std::size_t>(expected.Width());
+  const std::size_t rows = kBand / width + 1;
+  const std::size_t top = in.ConsumeIntegralInRange<std::size_t>(0, area / width - 1);
+  CheckPixels(surface, expected, top * width, std::min(area, (top + rows) * width));
+}
+
+// Single-pixel reads, including just outside each edge, where they read black.
+void CheckProbes(DrawingSurface& surface, const Picture& expected, FuzzedDataProvider& in) {
+  const std::int32_t w = expected.Width();
+  const std::int32_t h = expected.Height();
+  for (int probe = 0; probe < 4; ++probe) {
+    const std::int32_t x = in.ConsumeIntegralInRange<std::int32_t>(-1, w);
+    const std::int32_t y = in.ConsumeIntegralInRange<std::int32_t>(-1, h);
+    const bool inside = x >= 0 && x < w && y >= 0 && y < h;
+    const std::uint32_t want = inside ? expected.At(x, y) : 0;
+    const std::uint32_t got = surface.Pixel(x, y);
+    if (got != want) Fail("probe", x, y, got, want);
+  }
+}
+
+void CheckDamage(DrawingSurface& surface, Picture& expected) {
+  const TRect got = surface.TakeDamage();
+  const TRect want = expected.TakeDamage();
+  const bool same = want.Empty() ? got.Empty() : got == want;
+  if (!same) {
+    std::fprintf(stderr, "surface_fuzzer: damage [%d,%d)x[%d,%d), expected [%d,%d)x[%d,%d)\n",
+                 got.left, got.right, got.top, got.bottom, want.left, want.right, want.top,
+                 want.bottom);
+    __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  const TSize start = fuzz_input::PickSize(in, 1);
+  DrawingSurface surface(start.width, start.height);
+  Picture expected(start);
+
+  for (int op = 0; op < kMaxOperations && in.remaining_bytes() > 0; ++op) {
+    const TSize current{expected.Width(), expected.Height()};
+    const auto kind = in.ConsumeIntegralInRange<int>(0, 31);
+    if (kind == 0) {
+      CheckPixelsMidway(surface, expected, in);
+    } else if (kind == 1) {
+      CheckProbes(surface, expected, in);
+    } else if (kind == 2) {
+      CheckDamage(surface, expected);
+    } else if (kind == 3) {
+      const TSize next = fuzz_input::PickSize(in, 0);
+      surface.Resize(next.width, next.height);
+      expected.Resize(next);
+    } else {
+      const fuzz_input::Line line =
+          kind < 10 ? fuzz_input::PickLineThrough(in, current) : fuzz_input::PickLine(in, current);
+      const TColor colour = fuzz_input::PickColour(in);
+      surface.DrawLine(line.from, line.to, colour);
+      expected.Draw(line, PixelForColour(colour));
+    }
+  }
+  surface.Flush();
+  CheckAllPixels(surface, expected);
+  CheckDamage(surface, expected);
+  return 0;
+}
