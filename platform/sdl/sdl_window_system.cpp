@@ -33,6 +33,10 @@ SdlWindowSystem::SdlWindowSystem() {
   const VideoDriverChoice choice = ChooseVideoDrivers(Environment);
   if (!choice.problem.empty()) throw std::runtime_error("cannot open the display: " + choice.problem);
   if (choice.drivers) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers->c_str());
+  // Before SDL opens its connections: SDL puts back, when it closes them,
+  // whatever handler it found, and closing is where a late error shows up.
+  // Setting them needs no X server, so this costs Wayland nothing.
+  InstallDisplayErrorHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError() + " (" +
                              DisplaysNamed(Environment) + ")");
@@ -44,7 +48,6 @@ SdlWindowSystem::SdlWindowSystem() {
     // that rectangle, where a texture-backed one would go through a GL
     // renderer. Wayland has no such framebuffer, so only here.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    EndProgramOnDisplayLoss();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,17 @@ int OnDisplayLost(Display* /*display*/) {
   static constexpr char kMessage[] = "pelimor: lost the connection to the display\n";
   [[maybe_unused]] const auto written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   _exit(1);
+}
+
+int OnRequestFailed(Display* display, XErrorEvent* error) {
+  // SDL wakes its own waiting loop through a second connection, which may
+  // still address the window after it has been destroyed on the first.
+  if (error->error_code == BadWindow) return 0;
+  char text[256] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "pelimor: the X server refused a request (major code %d): %s\n",
+               static_cast<int>(error->request_code), text);
+  return 0;
 }
 
 struct X11Window {
@@ -68,7 +80,10 @@ bool ManagerSupports(Display* display, Window root, Atom feature) {
 
 }  // namespace
 
-void EndProgramOnDisplayLoss() { XSetIOErrorHandler(OnDisplayLost); }
+void InstallDisplayErrorHandlers() {
+  XSetIOErrorHandler(OnDisplayLost);
+  XSetErrorHandler(OnRequestFailed);
+}
 
 std::optional<TFrameExtents> AskFrameExtents(SDL_Window* window, std::chrono::milliseconds wait) {
   const auto native = NativeWindow(window);

@@ -12,8 +12,10 @@
 
 // From now on, a lost connection to the X server ends the program at once
 // with a message and status 1, instead of leaving it to whatever state the
-// libraries are in.
-void EndProgramOnDisplayLoss();
+// libraries are in; and a failed request no longer ends it (Xlib's default):
+// a request about a window that has just gone is a race between two
+// connections and is ignored, any other error is reported on stderr.
+void InstallDisplayErrorHandlers();
 
 // The frame the window manager will put round `window`, asked for before the
 // window is first shown; nothing if the manager does not support the
