@@ -82,6 +82,10 @@ LineSpan ClipLine(TPoint from, TPoint to, const TRect& clip) {
     span.first = from;
     span.last = FromAxes(xMajor, m0 + majorSign * (steps - 1), lastMinor);
     span.error = dn < 0 ? steps - 1 : steps;
+    // The remainder at the last step, q D - N(a - 1), with q = lastMinor - n0:
+    // the terms in dn a cancel, leaving D (q - dn) + 2 dn + a.
+    const std::int64_t lastRemainder = 2 * steps * (lastMinor - n0 - dn) + 2 * dn + steps;
+    span.lastError = dn < 0 ? 2 * steps - 1 - lastRemainder : lastRemainder;
     return span;
   }
 
@@ -138,5 +142,24 @@ LineSpan ClipLine(TPoint from, TPoint to, const TRect& clip) {
   // steps down when it reaches D; counting it from the top (D - 1 - r) turns
   // that into the same "falls below zero" test, so one loop serves both.
   span.error = static_cast<std::int64_t>(dn < 0 ? d - 1 - firstRemainder : firstRemainder);
+  span.lastError = static_cast<std::int64_t>(dn < 0 ? d - 1 - lastRemainder : lastRemainder);
   return span;
+}
+
+LineSpan Reversed(const LineSpan& span) {
+  if (span.count <= 0) return span;
+  LineSpan reversed = span;
+  reversed.first = span.last;
+  reversed.last = span.first;
+  reversed.majorSign = -span.majorSign;
+  reversed.minorSign = -span.minorSign;
+  reversed.error = span.errorReset - 1 - span.lastError;
+  reversed.lastError = span.errorReset - 1 - span.error;
+  return reversed;
+}
+
+LineSpan Downward(const LineSpan& span) {
+  const std::int32_t ySign = span.xMajor ? (span.errorStep == 0 ? 1 : span.minorSign)
+                                         : span.majorSign;
+  return ySign < 0 ? Reversed(span) : span;
 }

@@ -43,12 +43,26 @@ struct LineSpan {
   std::int64_t error = 0;      // in [0, errorReset)
   std::int64_t errorStep = 0;
   std::int64_t errorReset = 1;
+  // The error term the walk holds at `last`, so the span can be walked from
+  // either end without a division.
+  std::int64_t lastError = 0;
+  friend bool operator==(const LineSpan&, const LineSpan&) = default;
 };
 
 // What of the line from `from` towards `to` falls inside `clip`.
 // Any 32-bit end points are allowed; the work does not depend on how far
 // outside the rectangle they lie.
 LineSpan ClipLine(TPoint from, TPoint to, const TRect& clip);
+
+// The same pixels walked from `last` back to `first`. Stepping back raises the
+// error term, and the minor coordinate steps back when it reaches
+// errorReset; counted down from errorReset - 1 instead, that is the usual
+// walk again, with both signs turned round.
+LineSpan Reversed(const LineSpan& span);
+
+// The span walked so that y never decreases: as it is, or reversed. A span
+// within one row keeps its direction.
+LineSpan Downward(const LineSpan& span);
 
 // Calls plot(origin + x * xStride + y * yStride) for each pixel of the span,
 // in drawing order. With xStride 1 and yStride the row length this is the

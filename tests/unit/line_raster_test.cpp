@@ -38,6 +38,16 @@ Pixels Cover(TPoint from, TPoint to, const TRect& clip) {
   return Trace(ClipLine(from, to, clip), clip);
 }
 
+// The error term after walking the whole span, step by step.
+std::int64_t WalkedLastError(const LineSpan& span) {
+  std::int64_t error = span.error;
+  for (std::int64_t step = 1; step < span.count; ++step) {
+    error -= span.errorStep;
+    if (error < 0) error += span.errorReset;
+  }
+  return error;
+}
+
 std::set<std::pair<std::int32_t, std::int32_t>> AsSet(const Pixels& pixels) {
   std::set<std::pair<std::int32_t, std::int32_t>> out;
   for (const TPoint p : pixels) out.insert({p.x, p.y});
@@ -71,6 +81,7 @@ TEST_P(LineCover, PaintsExpectedPixelsInOrder) {
   if (!c.expected.empty()) {
     EXPECT_EQ(span.first, c.expected.front());
     EXPECT_EQ(span.last, c.expected.back());
+    EXPECT_EQ(span.lastError, WalkedLastError(span));
   }
 }
 
@@ -242,6 +253,7 @@ TEST(LineSpan, TracedPixelsMatchTheSpanAndStayInsideTheClip) {
     ++visible;
     ASSERT_EQ(pixels.front(), span.first);
     ASSERT_EQ(pixels.back(), span.last);
+    ASSERT_EQ(span.lastError, WalkedLastError(span));
     for (std::size_t k = 0; k < pixels.size(); ++k) {
       const TPoint p = pixels[k];
       ASSERT_TRUE(p.x >= clip.left && p.x < clip.right && p.y >= clip.top && p.y < clip.bottom);
@@ -295,6 +307,50 @@ TEST(LineSpan, ReversingChangesOnlyTheEndPixel) {
     ASSERT_EQ(forward, backward) << "(" << from.x << "," << from.y << ")->(" << to.x << "," << to.y
                                  << ")";
   }
+}
+
+// A span walked from its far end paints the same pixels in the opposite
+// order, and carries what is needed to walk it back again.
+TEST(LineSpan, ReversedWalksTheSamePixelsBackwards) {
+  LineMaker maker(4242);
+  int visible = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::int32_t left = maker.Uniform(-20, 20);
+    const std::int32_t top = maker.Uniform(-20, 20);
+    const TRect clip{left, top, left + maker.Uniform(1, 12), top + maker.Uniform(1, 12)};
+    const auto [from, to] = maker.Line(clip);
+    const LineSpan span = ClipLine(from, to, clip);
+    const LineSpan reversed = Reversed(span);
+    Pixels forward = Trace(span, clip);
+    const Pixels backward = Trace(reversed, clip);
+    std::reverse(forward.begin(), forward.end());
+    ASSERT_EQ(backward, forward) << "line (" << from.x << "," << from.y << ")->(" << to.x << ","
+                                 << to.y << ")";
+    if (span.count == 0) continue;
+    ++visible;
+    ASSERT_EQ(reversed.lastError, WalkedLastError(reversed));
+    ASSERT_TRUE(Reversed(reversed) == span);
+  }
+  EXPECT_GT(visible, 5000);
+}
+
+TEST(LineSpan, DownwardNeverStepsUpAndKeepsThePixels) {
+  LineMaker maker(31337);
+  int turned = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const TRect clip{0, 0, maker.Uniform(1, 12), maker.Uniform(1, 12)};
+    const auto [from, to] = maker.Line(clip);
+    const LineSpan span = ClipLine(from, to, clip);
+    const LineSpan down = Downward(span);
+    const Pixels pixels = Trace(down, clip);
+    ASSERT_EQ(AsSet(pixels), AsSet(Trace(span, clip)));
+    for (std::size_t k = 1; k < pixels.size(); ++k) {
+      ASSERT_GE(pixels[k].y, pixels[k - 1].y)
+          << "line (" << from.x << "," << from.y << ")->(" << to.x << "," << to.y << ")";
+    }
+    if (!(down == span)) ++turned;
+  }
+  EXPECT_GT(turned, 2000);
 }
 
 }  // namespace
