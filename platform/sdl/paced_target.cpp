@@ -33,8 +33,9 @@ void PacedLineTarget::Checkpoint() {
     if (nextFrame_ <= now) nextFrame_ = now + settings_.frameInterval;
   }
   if (!paceStart_) return;
-  const auto due = *paceStart_ + std::chrono::duration_cast<PaceEnvironment::Clock::duration>(
-                                     std::chrono::duration<double>(
-                                         static_cast<double>(linesSinceStart_) / settings_.linesPerSecond));
+  const auto due =
+      *paceStart_ +
+      std::chrono::duration_cast<PaceEnvironment::Clock::duration>(std::chrono::duration<double>(
+          static_cast<double>(linesSinceStart_) / settings_.linesPerSecond));
   if (now < due) environment_.SleepUntil(due);
 }

@@ -36,8 +36,9 @@ TRect Intersect(TRect a, TRect b) {
 SdlWindowHost::SdlWindowHost(TForm& form, SdlWindowSystem& system, bool onX11)
     : form_(form), system_(system), surface_(0, 0), paced_(surface_, *this) {
   const TSize restored = form.RestoredSize();
-  window_ = SDL_CreateWindow(form.Caption.c_str(), form.Left, form.Top, std::max(restored.width, 1),
-                             std::max(restored.height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ =
+      SDL_CreateWindow(form.Caption.c_str(), form.Left, form.Top, std::max(restored.width, 1),
+                       std::max(restored.height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
   }
@@ -148,7 +149,8 @@ void SdlWindowHost::Present(TRect rect) {
                        static_cast<std::ptrdiff_t>(rect.top) * sourcePitch + rect.left * 4;
   const int bytesPerPixel = framebuffer->format->BytesPerPixel;
   auto* target = static_cast<Uint8*>(framebuffer->pixels) +
-                 static_cast<std::ptrdiff_t>(rect.top) * framebuffer->pitch + rect.left * bytesPerPixel;
+                 static_cast<std::ptrdiff_t>(rect.top) * framebuffer->pitch +
+                 rect.left * bytesPerPixel;
   // Our pixels are 0x00RRGGBB, which is what X servers of depth 24 take.
   if (framebuffer->format->format == SDL_PIXELFORMAT_RGB888) {
     const auto rowBytes = static_cast<std::size_t>(width) * 4;

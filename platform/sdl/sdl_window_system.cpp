@@ -31,7 +31,8 @@ SdlWindowSystem::SdlWindowSystem() {
   // An ordinary window does not keep the desktop's own screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   const VideoDriverChoice choice = ChooseVideoDrivers(Environment);
-  if (!choice.problem.empty()) throw std::runtime_error("cannot open the display: " + choice.problem);
+  if (!choice.problem.empty())
+    throw std::runtime_error("cannot open the display: " + choice.problem);
   if (choice.drivers) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers->c_str());
   // Before SDL opens its connections: SDL puts back, when it closes them,
   // whatever handler it found, and closing is where a late error shows up.
@@ -68,7 +69,8 @@ void SdlWindowSystem::Run(TApplication& application) {
     int got = 0;
     if (wait < 0) {
       got = SDL_WaitEvent(&event);
-      if (got == 0) throw std::runtime_error(std::string("waiting for events failed: ") + SDL_GetError());
+      if (got == 0)
+        throw std::runtime_error(std::string("waiting for events failed: ") + SDL_GetError());
     } else if (wait == 0) {
       got = SDL_PollEvent(&event);
     } else {
@@ -113,8 +115,9 @@ void SdlWindowSystem::Dispatch(TApplication& application, const SDL_Event& event
       if (host == nullptr) host = MainHost(application);
       if (host == nullptr) break;
       const TShiftState shift = ShiftStateFor(event.key.keysym.mod);
-      RunHandler(application,
-                 [&] { application.Invoke([host, key, shift] { host->Form().KeyDown(*key, shift); }); });
+      RunHandler(application, [&] {
+        application.Invoke([host, key, shift] { host->Form().KeyDown(*key, shift); });
+      });
       break;
     }
     default:
@@ -122,7 +125,8 @@ void SdlWindowSystem::Dispatch(TApplication& application, const SDL_Event& event
   }
 }
 
-void SdlWindowSystem::RunHandler(TApplication& /*application*/, const std::function<void()>& handler) {
+void SdlWindowSystem::RunHandler(TApplication& /*application*/,
+                                 const std::function<void()>& handler) {
   // A handler may draw on any window; each one paces and shows its own.
   const std::vector<SdlWindowHost*> hosts = hosts_;
   for (SdlWindowHost* host : hosts) host->BeginHandler();

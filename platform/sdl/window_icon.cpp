@@ -17,8 +17,9 @@ void SetProgramIcon(SDL_Window* window) {
     return;
   }
   XpmImage& image = std::get<XpmImage>(parsed);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      image.pixels.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                         image.width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) {
     std::fprintf(stderr, "pelimor: cannot make the window's icon: %s\n", SDL_GetError());
     return;

@@ -109,8 +109,9 @@ std::optional<TFrameExtents> AskFrameExtents(SDL_Window* window, std::chrono::mi
     const auto values = ReadProperty<long>(display, native->window, extents, XA_CARDINAL, 4);
     if (values && values->size() == 4) {
       // The property's order is left, right, top, bottom.
-      return TFrameExtents{static_cast<std::int32_t>((*values)[0]), static_cast<std::int32_t>((*values)[2]),
-                           static_cast<std::int32_t>((*values)[1]), static_cast<std::int32_t>((*values)[3])};
+      return TFrameExtents{
+          static_cast<std::int32_t>((*values)[0]), static_cast<std::int32_t>((*values)[2]),
+          static_cast<std::int32_t>((*values)[1]), static_cast<std::int32_t>((*values)[3])};
     }
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -36,7 +36,8 @@ std::optional<std::int32_t> Number(std::string_view word) {
 
 std::optional<std::uint32_t> HexDigits(std::string_view digits) {
   std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return value;
 }
@@ -87,7 +88,8 @@ std::string Numbered(std::string_view what, std::int32_t line) {
 std::variant<XpmImage, std::string> ParseXpm(const char* const* lines) {
   if (lines == nullptr || lines[0] == nullptr) return std::string("XPM image has no header");
   const std::vector<std::string_view> header = Words(lines[0]);
-  if (header.size() < 4) return Numbered("the header needs width, height, colours and chars per pixel", 1);
+  if (header.size() < 4)
+    return Numbered("the header needs width, height, colours and chars per pixel", 1);
   std::array<std::int32_t, 4> values{};
   for (std::size_t i = 0; i < values.size(); ++i) {
     const auto value = Number(header[i]);
@@ -112,7 +114,8 @@ std::variant<XpmImage, std::string> ParseXpm(const char* const* lines) {
     for (std::size_t k = 0; k + 1 < keys.size(); k += 2) {
       if (keys[k] == "c") {
         colour = ColourValue(keys[k + 1]);
-        if (!colour) return Numbered("unknown colour '" + std::string(keys[k + 1]) + "'", lineNumber);
+        if (!colour)
+          return Numbered("unknown colour '" + std::string(keys[k + 1]) + "'", lineNumber);
       }
     }
     if (!colour) return Numbered("the colour line has no 'c' colour", lineNumber);

@@ -1,11 +1,11 @@
 // The loop's wait for the next tick: forever without one, none once it is
 // due, and otherwise rounded up to whole milliseconds so that the loop never
 // wakes just before the tick.
+#include "platform/sdl/event_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include "platform/sdl/event_wait.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WaitCase{"one_nanosecond", std::chrono::nanoseconds(1), 1},
                     WaitCase{"part_of_a_millisecond", std::chrono::microseconds(1500), 2},
                     WaitCase{"whole_milliseconds", std::chrono::milliseconds(2000), 2000},
-                    WaitCase{"beyond_an_int", std::chrono::hours(24 * 365), std::numeric_limits<int>::max()}),
+                    WaitCase{"beyond_an_int", std::chrono::hours(24 * 365),
+                             std::numeric_limits<int>::max()}),
     [](const testing::TestParamInfo<WaitCase>& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -1,9 +1,9 @@
 // SDL keys to virtual key codes, and modifiers to the shift state: both Enter
 // keys are Return, the common keys have their usual codes, and keys without
 // an obvious code give none.
-#include <gtest/gtest.h>
-
 #include "platform/sdl/key_codes.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,9 +19,9 @@ TEST_P(KeyMapping, GivesTheVirtualKey) {
   EXPECT_EQ(VirtualKeyFor(c.key), c.code) << "SDL key " << c.key;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Enter, KeyMapping,
-    testing::Values(KeyCase{SDLK_RETURN, 13}, KeyCase{SDLK_KP_ENTER, 13}, KeyCase{SDLK_RETURN2, 13}));
+INSTANTIATE_TEST_SUITE_P(Enter, KeyMapping,
+                         testing::Values(KeyCase{SDLK_RETURN, 13}, KeyCase{SDLK_KP_ENTER, 13},
+                                         KeyCase{SDLK_RETURN2, 13}));
 
 INSTANTIATE_TEST_SUITE_P(
     Common, KeyMapping,
@@ -60,15 +60,13 @@ TEST_P(Modifiers, GiveTheShiftState) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, Modifiers,
-    testing::Values(ModifierCase{KMOD_NONE, false, false, false},
-                    ModifierCase{KMOD_LSHIFT, true, false, false},
-                    ModifierCase{KMOD_RSHIFT, true, false, false},
-                    ModifierCase{KMOD_LCTRL, false, true, false},
-                    ModifierCase{KMOD_RCTRL, false, true, false},
-                    ModifierCase{KMOD_LALT, false, false, true},
-                    ModifierCase{KMOD_RALT, false, false, true},
-                    ModifierCase{KMOD_LSHIFT | KMOD_RCTRL | KMOD_LALT, true, true, true},
-                    // Lock keys are not modifiers of a key press.
-                    ModifierCase{KMOD_NUM | KMOD_CAPS | KMOD_SCROLL, false, false, false}));
+    testing::Values(
+        ModifierCase{KMOD_NONE, false, false, false}, ModifierCase{KMOD_LSHIFT, true, false, false},
+        ModifierCase{KMOD_RSHIFT, true, false, false}, ModifierCase{KMOD_LCTRL, false, true, false},
+        ModifierCase{KMOD_RCTRL, false, true, false}, ModifierCase{KMOD_LALT, false, false, true},
+        ModifierCase{KMOD_RALT, false, false, true},
+        ModifierCase{KMOD_LSHIFT | KMOD_RCTRL | KMOD_LALT, true, true, true},
+        // Lock keys are not modifiers of a key press.
+        ModifierCase{KMOD_NUM | KMOD_CAPS | KMOD_SCROLL, false, false, false}));
 
 }  // namespace

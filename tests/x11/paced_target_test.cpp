@@ -2,12 +2,12 @@
 // passed on in order, a pass of 900,000 lines takes about a second on a fast
 // machine and as long as it must on a slow one, frames come at the frame
 // rate either way, and each handler's pace starts afresh.
+#include "platform/sdl/paced_target.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
-
-#include "platform/sdl/paced_target.h"
 
 namespace {
 
@@ -114,17 +114,19 @@ TEST_P(PaceOnMachine, TakesItsTimeAndShowsFramesAtTheRate) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Machines, PaceOnMachine,
-    testing::Values(
-        // Drawing costs nothing: the pace alone sets the time, a second less
-        // the lines after the last look at the clock.
-        MachineCase{"instant", Clock::duration::zero(), 0.997, 1.0, true},
-        // Half the pace's time per line: waits make up the rest.
-        MachineCase{"fast", std::chrono::nanoseconds(555), 0.997, 1.001, true},
-        // Twice the pace's time per line: never waits, takes what it takes.
-        MachineCase{"slow", std::chrono::nanoseconds(2222), 1.99, 2.01, false}),
-    [](const testing::TestParamInfo<MachineCase>& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Machines, PaceOnMachine,
+                         testing::Values(
+                             // Drawing costs nothing: the pace alone sets the time, a second less
+                             // the lines after the last look at the clock.
+                             MachineCase{"instant", Clock::duration::zero(), 0.997, 1.0, true},
+                             // Half the pace's time per line: waits make up the rest.
+                             MachineCase{"fast", std::chrono::nanoseconds(555), 0.997, 1.001, true},
+                             // Twice the pace's time per line: never waits, takes what it takes.
+                             MachineCase{"slow", std::chrono::nanoseconds(2222), 1.99, 2.01,
+                                         false}),
+                         [](const testing::TestParamInfo<MachineCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
 
 TEST(PacedTarget, EachHandlerStartsItsOwnPace) {
   ScriptedScreen screen(Clock::duration::zero());

@@ -1,6 +1,8 @@
 // XPM reading: the image's size and pixels for each kind of colour value and
 // for one and two characters a pixel, one line naming each fault, and the
 // program's own icon as a 32 x 32 picture of at most 16 colours.
+#include "platform/sdl/xpm_image.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "platform/program_icon.h"
-#include "platform/sdl/xpm_image.h"
 
 namespace {
 
@@ -72,14 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"zero_width", {"0 2 1 1", nullptr}, "positive"},
         FaultCase{"text_in_header", {"2 two 1 1", nullptr}, "positive"},
         FaultCase{"too_large", {"5000 2 1 1", nullptr}, "too large"},
-        FaultCase{"no_colour_key", {"1 1 1 1", "x m black", "x"}, "line 2: the colour line has no 'c'"},
-        FaultCase{"unknown_name", {"1 1 1 1", "x c chartreuse", "x"}, "unknown colour 'chartreuse'"},
+        FaultCase{
+            "no_colour_key", {"1 1 1 1", "x m black", "x"}, "line 2: the colour line has no 'c'"},
+        FaultCase{
+            "unknown_name", {"1 1 1 1", "x c chartreuse", "x"}, "unknown colour 'chartreuse'"},
         FaultCase{"bad_hex", {"1 1 1 1", "x c #12345G", "x"}, "unknown colour"},
         FaultCase{"five_digits", {"1 1 1 1", "x c #12345", "x"}, "unknown colour"},
-        FaultCase{"missing_colour_line", {"1 1 2 1", "x c black", nullptr}, "line 3: a colour line is missing"},
+        FaultCase{"missing_colour_line",
+                  {"1 1 2 1", "x c black", nullptr},
+                  "line 3: a colour line is missing"},
         FaultCase{"short_row", {"2 1 1 1", "x c black", "x"}, "line 3: the pixel row's length"},
-        FaultCase{"unknown_pixel", {"2 1 1 1", "x c black", "xy"}, "line 3: a pixel names no colour"},
-        FaultCase{"missing_row", {"1 2 1 1", "x c black", "x", nullptr}, "line 4: a pixel row is missing"}),
+        FaultCase{
+            "unknown_pixel", {"2 1 1 1", "x c black", "xy"}, "line 3: a pixel names no colour"},
+        FaultCase{"missing_row",
+                  {"1 2 1 1", "x c black", "x", nullptr},
+                  "line 4: a pixel row is missing"}),
     [](const testing::TestParamInfo<FaultCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Xpm, TheProgramsIconIs32By32InAtMost16Colours) {
