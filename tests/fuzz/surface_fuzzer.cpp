@@ -81,7 +81,9 @@ class Picture {
 void CheckPixels(DrawingSurface& surface, const Picture& expected, std::size_t begin,
                  std::size_t end) {
   if (surface.Width() != expected.Width() || surface.Height() != expected.Height()) {
-    Fail("size", surface.Width(), surface.Height(), 0, 0);
+    std::fprintf(stderr, "surface_fuzzer: size %dx%d, expected %dx%d\n", surface.Width(),
+                 surface.Height(), expected.Width(), expected.Height());
+    __builtin_trap();
   }
   const std::uint32_t* pixels = surface.Pixels();
   const std::uint32_t* want = expected.Pixels().data();
