@@ -1,6 +1,8 @@
-// The in-memory drawing surface: pixel storage, painting of clipped line spans,
-// the damage box, and the mapping from pen values to pixels. Lines are drawn
-// as they arrive for now, so Flush() has nothing to finish.
+// The in-memory drawing surface: pixel storage, the damage box, the mapping
+// from pen values to pixels, and which lines go to the batch. Lines are
+// clipped and their damage taken as they arrive; their pixels are painted
+// when the batch is drawn, which happens when it is full or when anything
+// reads the pixels.
 #include "platform/drawing_surface.h"
 
 #include <algorithm>
@@ -31,6 +33,13 @@ std::size_t Area(std::int32_t width, std::int32_t height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
+// How much a batch holds. A pass is 900,000 lines, drawn in batches of this
+// many; its repeats mostly come within a few hundred lines, and a batch's
+// lines and walks take about 2 MB.
+constexpr std::size_t kBatchLines = 8192;
+// Band shares: a line of the figure crosses about eight bands of 32 rows.
+constexpr std::size_t kBatchVisits = kBatchLines * 12;
+
 }  // namespace
 
 std::uint32_t PixelForColour(TColor colour) {
@@ -44,12 +53,18 @@ std::uint32_t PixelForColour(TColor colour) {
 }
 
 DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height)
-    : width_(NonNegative(width)), height_(NonNegative(height)), pixels_(Area(width_, height_), 0) {}
+    : width_(NonNegative(width)),
+      height_(NonNegative(height)),
+      pixels_(Area(width_, height_) + 1, 0),
+      batch_(kBatchLines, kBatchVisits) {
+  batch_.SetSize(width_, height_);
+}
 
 void DrawingSurface::Resize(std::int32_t width, std::int32_t height) {
   width_ = NonNegative(width);
   height_ = NonNegative(height);
-  pixels_.assign(Area(width_, height_), 0);
+  pixels_.assign(Area(width_, height_) + 1, 0);
+  batch_.SetSize(width_, height_);
   // Old damage may lie outside the new size, and whoever resized knows the
   // whole surface changed.
   damage_ = {};
@@ -63,8 +78,16 @@ void DrawingSurface::DrawLine(TPoint from, TPoint to, TColor colour) {
     resolvedColour_ = colour;
     resolvedPixel_ = PixelForColour(colour);
   }
-  Paint(span, resolvedPixel_);
   AddDamage(span.first, span.last);
+  if (batch_.Holds(span)) {
+    if (batch_.Add(span, resolvedPixel_)) return;
+    Flush();
+    if (batch_.Add(span, resolvedPixel_)) return;
+  }
+  // Too long for the batch's arithmetic (only lines from billions of pixels
+  // away), or too many bands for it: painted now, after what is held.
+  Flush();
+  Paint(span, resolvedPixel_);
 }
 
 void DrawingSurface::Paint(const LineSpan& span, std::uint32_t pixel) {
@@ -86,7 +109,9 @@ void DrawingSurface::AddDamage(TPoint a, TPoint b) {
   damage_.bottom = std::max(damage_.bottom, box.bottom);
 }
 
-void DrawingSurface::Flush() {}
+void DrawingSurface::Flush() {
+  if (!batch_.Empty()) batch_.Draw(pixels_.data());
+}
 
 std::uint32_t DrawingSurface::Pixel(std::int32_t x, std::int32_t y) {
   Flush();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/line_batch.h"
 #include "platform/line_raster.h"
 #include "platform/line_target.h"
 #include "platform/types.h"
@@ -44,7 +45,10 @@ class DrawingSurface : public LineTarget {
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
+  // Row-major, and one spare pixel after the last row, which lines held in
+  // the batch may write and nobody reads.
   std::vector<std::uint32_t> pixels_;
+  LineBatch batch_;
   TRect damage_;
   TColor resolvedColour_ = clBlack;
   std::uint32_t resolvedPixel_ = 0;

@@ -30,15 +30,13 @@ Wide RoundHalfDown(Wide n, Wide d) {
 }
 
 // The rule evaluated afresh for each column (or row) of the surface, so it
-// costs the same however long the line: the pixels the unclipped line paints
-// that lie on a width x height surface.
-std::vector<std::uint32_t> Reference(std::int32_t width, std::int32_t height, TPoint from,
-                                     TPoint to, std::uint32_t pixel) {
-  std::vector<std::uint32_t> image(
-      static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+// costs the same however long the line: paints the pixels the unclipped line
+// paints that lie on a width x height image, and widens `box` to them.
+void PaintReference(std::vector<std::uint32_t>& image, std::int32_t width, std::int32_t height,
+                    TPoint from, TPoint to, std::uint32_t pixel, TRect& box) {
   const Wide dx = Wide{to.x} - from.x;
   const Wide dy = Wide{to.y} - from.y;
-  if (dx == 0 && dy == 0) return image;
+  if (dx == 0 && dy == 0) return;
   const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
   const Wide dMajor = xMajor ? dx : dy;
   const Wide dMinor = xMajor ? dy : dx;
@@ -56,7 +54,21 @@ std::vector<std::uint32_t> Reference(std::int32_t width, std::int32_t height, TP
     const auto j = static_cast<std::size_t>(major);
     image[xMajor ? m * static_cast<std::size_t>(width) + j
                  : j * static_cast<std::size_t>(width) + m] = pixel;
+    const auto x = static_cast<std::int32_t>(xMajor ? major : minor);
+    const auto y = static_cast<std::int32_t>(xMajor ? minor : major);
+    box = box.Empty() ? TRect{x, y, x + 1, y + 1}
+                      : TRect{std::min(box.left, x), std::min(box.top, y),
+                              std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
   }
+}
+
+// The pixels of one line alone on a black width x height surface.
+std::vector<std::uint32_t> Reference(std::int32_t width, std::int32_t height, TPoint from,
+                                     TPoint to, std::uint32_t pixel) {
+  std::vector<std::uint32_t> image(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  TRect box;
+  PaintReference(image, width, height, from, to, pixel, box);
   return image;
 }
 
@@ -64,6 +76,12 @@ std::vector<std::uint32_t> Contents(DrawingSurface& surface) {
   const std::uint32_t* pixels = surface.Pixels();
   return {pixels, pixels + static_cast<std::size_t>(surface.Width()) *
                                static_cast<std::size_t>(surface.Height())};
+}
+
+// A coordinate moved by one step, or the other way at the end of the range.
+std::int32_t Nudge(std::int32_t value, std::int32_t step) {
+  const std::int64_t moved = std::int64_t{value} + step;
+  return moved < kMin || moved > kMax ? value - step : static_cast<std::int32_t>(moved);
 }
 
 // End points near the surface, at moderate and full-range distances, at the
@@ -252,5 +270,79 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"clipped_to_surface", {{{kMin, 5}, {kMax, 5}}}, TRect{0, 5, 20, 6}},
         DamageCase{"union", {{{1, 1}, {2, 1}}, {{15, 8}, {15, 0}}}, TRect{1, 1, 16, 9}}),
     [](const testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
+
+// Many lines between reads, which the surface may hold back and draw in any
+// order it likes: whatever reads the pixels (one pixel, all of them, the
+// damage box) must find the picture of the lines painted one by one in
+// order. Lines come from a small pool, so many repeat exactly, some in
+// reverse, with others between them, in pen values that change now and
+// then; some reads come after more lines than the surface holds at once.
+class HeldLines : public testing::TestWithParam<std::pair<std::int32_t, std::int32_t>> {};
+
+TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
+  const auto [width, height] = GetParam();
+  DrawingSurface surface(width, height);
+  LineMaker maker(static_cast<std::uint32_t>(width * 131 + height));
+  const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<std::uint32_t> expected(area, 0);
+  TRect damage;
+  const TColor pens[] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x01000005, 0x0100000D, clBlack};
+  std::vector<std::pair<TPoint, TPoint>> pool;
+  for (int i = 0; i < 30; ++i) {
+    if (i > 0 && maker.Uniform(0, 2) == 0) {
+      // The same start, the far end a step aside: a near miss of a repeat.
+      auto [from, to] = pool[static_cast<std::size_t>(maker.Uniform(0, i - 1))];
+      to = {Nudge(to.x, maker.Uniform(-1, 1)), Nudge(to.y, maker.Uniform(-1, 1))};
+      pool.push_back({from, to});
+    } else {
+      pool.push_back(maker.Line(width, height));
+    }
+  }
+  TColor pen = pens[0];
+  for (int read = 0; read < 300; ++read) {
+    const int lines = read % 50 == 7 ? 20000 : maker.Uniform(0, 60);
+    for (int i = 0; i < lines; ++i) {
+      auto [from, to] = maker.Uniform(0, 3) == 0 ? maker.Line(width, height)
+                                                  : pool[static_cast<std::size_t>(maker.Uniform(0, 29))];
+      if (maker.Uniform(0, 5) == 0) std::swap(from, to);
+      if (maker.Uniform(0, 3) == 0) pen = pens[maker.Uniform(0, 5)];
+      surface.DrawLine(from, to, pen);
+      PaintReference(expected, width, height, from, to, PixelForColour(pen), damage);
+    }
+    switch (maker.Uniform(0, 4)) {
+      case 0: {
+        const std::int32_t x = maker.Uniform(0, width - 1);
+        const std::int32_t y = maker.Uniform(0, height - 1);
+        ASSERT_EQ(surface.Pixel(x, y), expected[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                                static_cast<std::size_t>(x)])
+            << "pixel (" << x << "," << y << ") at read " << read;
+        break;
+      }
+      case 1:
+        ASSERT_EQ(surface.TakeDamage(), damage) << "read " << read;
+        damage = {};
+        break;
+      case 2:
+        surface.Flush();
+        [[fallthrough]];
+      default:
+        ASSERT_EQ(Contents(surface), expected) << "read " << read;
+        break;
+    }
+    if (read % 97 == 96) {
+      // Lines not yet drawn are dropped with the old pixels.
+      surface.DrawLine({0, 0}, {width, height}, 0x00FFFFFF);
+      surface.Resize(width, height);
+      std::fill(expected.begin(), expected.end(), 0);
+      damage = {};
+    }
+  }
+  ASSERT_EQ(Contents(surface), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HeldLines,
+                         testing::Values(std::pair{1, 1}, std::pair{7, 5}, std::pair{5, 7},
+                                         std::pair{33, 70}, std::pair{64, 100},
+                                         std::pair{129, 9}, std::pair{2, 300}));
 
 }  // namespace

@@ -1,0 +1,135 @@
+// The held lines: finding repeats as they come, then, when drawn, each live
+// line's walk set up, its band shares listed band by band, and the bands
+// painted from the top.
+#include "platform/line_batch.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr std::size_t kSlots = 8192;  // a power of two
+
+// Walks whose state the band loop is about to read, fetched this many
+// visits ahead: a walk is read once per band, from anywhere in the batch.
+constexpr std::int32_t kPrefetchDistance = 4;
+
+}  // namespace
+
+LineBatch::LineBatch(std::size_t lines, std::size_t visits)
+    : lines_(std::min<std::size_t>(lines, std::numeric_limits<std::uint16_t>::max() + std::size_t{1})),
+      walks_(lines_.size()),
+      visits_(visits),
+      latest_(kSlots, -1) {}
+
+void LineBatch::SetSize(std::int32_t width, std::int32_t height) {
+  width_ = std::max(width, std::int32_t{0});
+  height_ = std::max(height, std::int32_t{0});
+  const std::int64_t area = std::int64_t{width_} * height_;
+  fits_ = area < std::numeric_limits<std::int32_t>::max();
+  const std::size_t bands = static_cast<std::size_t>(height_ / kBandHeight) + 2;
+  if (bandStart_.size() < bands) {
+    bandStart_.resize(bands);
+    bandFill_.resize(bands);
+  }
+  // A line can cross every band.
+  if (visits_.size() < bands) visits_.resize(bands);
+  Clear();
+}
+
+bool LineBatch::Holds(const LineSpan& span) const { return fits_ && SpanLanes::Fits(span); }
+
+std::size_t LineBatch::Slot(const LineSpan& span) {
+  const auto mix = [](std::int64_t value, std::uint64_t factor) {
+    return static_cast<std::uint64_t>(value) * factor;
+  };
+  const std::uint64_t hash = mix(span.first.x, 0x9E3779B97F4A7C15u) ^
+                             mix(span.first.y, 0xC2B2AE3D27D4EB4Fu) ^
+                             mix(span.count, 0x165667B19E3779F9u) ^
+                             mix(span.error, 0x27D4EB2F165667C5u) ^
+                             mix(span.errorStep, 0x94D049BB133111EBu);
+  return static_cast<std::size_t>(hash >> 40) & (kSlots - 1);
+}
+
+bool LineBatch::Add(const LineSpan& span, std::uint32_t colour) {
+  const LineSpan down = Downward(span);
+  const std::size_t bands =
+      static_cast<std::size_t>(down.last.y / kBandHeight - down.first.y / kBandHeight) + 1;
+  if (held_ == lines_.size() || visitsHeld_ + bands > visits_.size()) return false;
+  // The same span is the same pixels in the same order; an earlier copy still
+  // held is painted over entirely by this one.
+  std::int32_t& latest = latest_[Slot(down)];
+  if (latest >= 0 && static_cast<std::size_t>(latest) < held_) {
+    Held& earlier = lines_[static_cast<std::size_t>(latest)];
+    if (earlier.span == down) earlier.repeated = true;
+  }
+  latest = static_cast<std::int32_t>(held_);
+  lines_[held_] = Held{down, colour, false};
+  ++held_;
+  visitsHeld_ += bands;
+  return true;
+}
+
+void LineBatch::Clear() {
+  held_ = 0;
+  visitsHeld_ = 0;
+}
+
+void LineBatch::Draw(std::uint32_t* pixels) {
+  const std::size_t bands = static_cast<std::size_t>(height_ / kBandHeight) + 1;
+  std::fill(bandStart_.begin(), bandStart_.begin() + static_cast<std::ptrdiff_t>(bands) + 1, 0);
+
+  // The walks of the lines still live, and how many shares each band has
+  // (counted as a difference: +1 where a line's bands begin, -1 past the end).
+  std::size_t walks = 0;
+  for (std::size_t i = 0; i < held_; ++i) {
+    const Held& held = lines_[i];
+    if (held.repeated) continue;
+    const LineSpan& span = held.span;
+    Walk& walk = walks_[walks++];
+    // A steep span's lanes start on a row that is a multiple of eight, so
+    // every band's share (a multiple of eight rows) is whole rounds.
+    const std::int32_t lead = span.xMajor ? 0 : span.first.y % 8;
+    walk.lanes.Start(span, width_, held.colour, lead);
+    walk.split = BandSplit(span, kBandHeight);
+    walk.firstBand = span.first.y / kBandHeight;
+    walk.lastBand = span.last.y / kBandHeight;
+    ++bandStart_[static_cast<std::size_t>(walk.firstBand)];
+    --bandStart_[static_cast<std::size_t>(walk.lastBand) + 1];
+  }
+  // Each band's first slot in visits_, and its fill cursor.
+  std::int32_t crossing = 0;
+  std::int32_t next = 0;
+  for (std::size_t band = 0; band < bands; ++band) {
+    crossing += bandStart_[band];
+    bandStart_[band] = next;
+    bandFill_[band] = next;
+    next += crossing;
+  }
+  bandStart_[bands] = next;
+  for (std::size_t w = 0; w < walks; ++w) {
+    for (std::int32_t band = walks_[w].firstBand; band <= walks_[w].lastBand; ++band) {
+      visits_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(band)]++)] =
+          static_cast<std::uint16_t>(w);
+    }
+  }
+
+  const std::uint32_t spare = static_cast<std::uint32_t>(width_ * height_);
+  const std::uint16_t* const visit = visits_.data();
+  for (std::size_t band = 0; band < bands; ++band) {
+    const std::int32_t end = bandStart_[band + 1];
+    for (std::int32_t v = bandStart_[band]; v < end; ++v) {
+      if (v + kPrefetchDistance < end) {
+        const char* ahead = reinterpret_cast<const char*>(&walks_[visit[v + kPrefetchDistance]]);
+        __builtin_prefetch(ahead, 1);
+        __builtin_prefetch(ahead + 64, 1);
+      }
+      Walk& walk = walks_[visit[v]];
+      const std::int32_t share = walk.split.Share();
+      const std::int32_t left = walk.split.Left();
+      walk.lanes.Paint(pixels, spare, share, left);
+      if (left > 0) walk.split.Next();
+    }
+  }
+  Clear();
+}

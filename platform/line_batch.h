@@ -1,0 +1,90 @@
+// Lines held back and drawn band by band. Painted as they come, the lines of a
+// pass touch a new cache line at nearly every pixel of a steep line, and the
+// figure's next step draws nearly the same lines again only after the cache
+// has lost them. Held back, they are drawn a band of rows at a time: every
+// line's share of the band, in the order the lines came, while the band's
+// pixels stay in the nearest cache. The picture is the same as drawing line
+// by line, because each pixel lies in one band and there the lines that
+// cover it paint it in their order.
+//
+// A line whose pixels a later line of the batch paints again, exactly, is
+// dropped when the later one comes: every pixel it would paint is painted
+// over. The figure redraws many of its lines unchanged from step to step.
+//
+// All memory is taken when the batch is made or sized; a batch that is full
+// refuses a line, and its owner draws the batch and adds the line again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/band_split.h"
+#include "platform/line_raster.h"
+#include "platform/span_lanes.h"
+
+class LineBatch {
+ public:
+  // Rows in a band: a multiple of eight, so a steep span's lanes keep to
+  // whole rounds from band to band; the band's pixels across the figure fit
+  // the core's own cache.
+  static constexpr std::int32_t kBandHeight = 32;
+
+  // `lines`: how many lines one batch holds; `visits`: how many band shares
+  // (one per band a line crosses) it holds, at least enough for a line
+  // across every band of any size it is given.
+  LineBatch(std::size_t lines, std::size_t visits);
+
+  // For a buffer of width x height pixels, row-major, with one spare pixel
+  // after them; drops what is held. Allocates only when the height needs
+  // more bands than ever before.
+  void SetSize(std::int32_t width, std::int32_t height);
+
+  // Whether a span can be held: its walk and the buffer's indices fit the
+  // lanes. Spans must lie in the buffer (clipped to it).
+  bool Holds(const LineSpan& span) const;
+
+  // Holds a visible span to be painted in `colour`, after those held before
+  // it; false, holding nothing, when the batch is full.
+  bool Add(const LineSpan& span, std::uint32_t colour);
+
+  bool Empty() const { return held_ == 0; }
+
+  // Paints every held span into `pixels` (width x height + 1 of them), as if
+  // one by one in order, and empties the batch.
+  void Draw(std::uint32_t* pixels);
+
+  // Empties the batch without painting.
+  void Clear();
+
+ private:
+  struct Held {
+    LineSpan span;  // downward
+    std::uint32_t colour;
+    bool repeated;  // a later line paints the same pixels
+  };
+
+  // One span being painted band by band.
+  struct alignas(64) Walk {
+    SpanLanes lanes;
+    BandSplit split;
+    std::int32_t firstBand;
+    std::int32_t lastBand;
+  };
+
+  static std::size_t Slot(const LineSpan& span);
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  bool fits_ = false;  // the buffer's indices fit the lanes
+  std::vector<Held> lines_;
+  std::size_t held_ = 0;
+  std::vector<Walk> walks_;
+  // Indices into walks_, grouped by band, each band's in order.
+  std::vector<std::uint16_t> visits_;
+  std::size_t visitsHeld_ = 0;  // counted when added, repeats included
+  std::vector<std::int32_t> bandStart_;
+  std::vector<std::int32_t> bandFill_;
+  // The latest held line in each hash slot, to find repeats.
+  std::vector<std::int32_t> latest_;
+};

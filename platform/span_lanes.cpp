@@ -1,0 +1,38 @@
+// Setting up a span's eight lanes: the first eight pixels (less the lead)
+// walked one at a time, and the constants of a lane's eight-pixel step.
+#include "platform/span_lanes.h"
+
+void SpanLanes::Start(const LineSpan& span, std::int32_t rowLength, std::uint32_t colour,
+                      std::int32_t lead) {
+  const std::int64_t step = span.errorStep;
+  const std::int64_t reset = span.errorReset;
+  const std::int64_t major = span.majorSign * std::int64_t{span.xMajor ? 1 : rowLength};
+  const std::int64_t minor = span.minorSign * std::int64_t{span.xMajor ? rowLength : 1};
+  // Index arithmetic wraps modulo 2^32; the pixels painted are all inside.
+  std::uint32_t index = static_cast<std::uint32_t>(span.first.x + std::int64_t{span.first.y} * rowLength);
+  std::int64_t error = span.error;
+  // Back over the lead: a step undone raises the error term, and the minor
+  // step is undone when it reaches the reset.
+  for (std::int32_t k = 0; k < lead; ++k) {
+    error += step;
+    const bool back = error >= reset;
+    if (back) error -= reset;
+    index -= static_cast<std::uint32_t>(major + (back ? minor : 0));
+  }
+  for (int lane = 0; lane < 8; ++lane) {
+    index_[lane / 4][lane % 4] = index;
+    error_[lane / 4][lane % 4] = static_cast<std::int32_t>(error);
+    error -= step;
+    const bool under = error < 0;
+    if (under) error += reset;
+    index += static_cast<std::uint32_t>(major + (under ? minor : 0));
+  }
+  // step <= reset, so eight steps hold at most eight resets.
+  const std::int64_t resets = 8 * step / reset;
+  errorDrop_ = static_cast<std::int32_t>(8 * step - resets * reset);
+  errorReset_ = static_cast<std::int32_t>(reset);
+  roundStep_ = static_cast<std::uint32_t>(8 * major + resets * minor);
+  minorStep_ = static_cast<std::uint32_t>(minor);
+  colour_ = colour;
+  done_ = lead;
+}

@@ -1,0 +1,286 @@
+// Tests of drawing held lines: a span painted by its lanes in pieces of any
+// size paints exactly its own pixels, each piece its own share (and at most
+// the few following pixels early); and a batch of lines drawn band by band
+// leaves exactly the picture of the same lines painted one by one in order,
+// whatever their colours, repeats, directions and end points, wherever the
+// batch is drawn and however small it is.
+#include "platform/line_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/line_raster.h"
+#include "platform/span_lanes.h"
+
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+struct Stroke {
+  TPoint from;
+  TPoint to;
+  std::uint32_t colour;
+};
+
+// A coordinate moved by one step, or the other way at the end of the range.
+std::int32_t Nudge(std::int32_t value, std::int32_t step) {
+  const std::int64_t moved = std::int64_t{value} + step;
+  return moved < kMin || moved > kMax ? value - step : static_cast<std::int32_t>(moved);
+}
+
+// End points near a width x height buffer, at moderate and full-range
+// distances and the extremes, and lines aimed through it from far away.
+class LineMaker {
+ public:
+  explicit LineMaker(std::uint32_t seed) : rng_(seed) {}
+
+  std::int32_t Uniform(std::int32_t low, std::int32_t high) {
+    return std::uniform_int_distribution<std::int32_t>(low, high)(rng_);
+  }
+
+  std::pair<TPoint, TPoint> Line(std::int32_t width, std::int32_t height) {
+    if (Uniform(0, 2) == 0) return ThroughBuffer(width, height);
+    return {{Coordinate(width), Coordinate(height)}, {Coordinate(width), Coordinate(height)}};
+  }
+
+ private:
+  std::int32_t Coordinate(std::int32_t extent) {
+    switch (Uniform(0, 4)) {
+      case 0:
+      case 1:
+        return Uniform(-3, extent + 3);
+      case 2:
+        return Uniform(-1000, 1000);
+      case 3:
+        return Uniform(kMin, kMax);
+      default: {
+        const std::int32_t extremes[] = {kMin, kMin + 1, kMax, kMax - 1, -1, 0, extent, extent - 1};
+        return extremes[Uniform(0, 7)];
+      }
+    }
+  }
+
+  std::pair<TPoint, TPoint> ThroughBuffer(std::int32_t width, std::int32_t height) {
+    const std::int64_t cx = Uniform(-2, width + 1);
+    const std::int64_t cy = Uniform(-2, height + 1);
+    const std::int32_t reaches[] = {1, 7, 1000, 100000};
+    const std::int32_t reach = reaches[Uniform(0, 3)];
+    const std::int64_t dx = Uniform(-reach, reach);
+    const std::int64_t dy = Uniform(-reach, reach);
+    const std::int64_t longest = std::max({std::int64_t{1}, dx < 0 ? -dx : dx, dy < 0 ? -dy : dy});
+    const std::int64_t room = (std::int64_t{kMax} - 1000) / longest;
+    const std::int64_t back = std::uniform_int_distribution<std::int64_t>(0, room)(rng_);
+    const std::int64_t ahead = std::uniform_int_distribution<std::int64_t>(0, room)(rng_);
+    return {
+        {static_cast<std::int32_t>(cx - back * dx), static_cast<std::int32_t>(cy - back * dy)},
+        {static_cast<std::int32_t>(cx + ahead * dx), static_cast<std::int32_t>(cy + ahead * dy)}};
+  }
+
+  std::mt19937 rng_;
+};
+
+// Lines drawn from a small pool, so that many repeat, some reversed, with
+// other lines in between, in few colours so that overlaps show which came
+// last; now and then a run of one colour, as the figure draws.
+std::vector<Stroke> Strokes(LineMaker& maker, std::int32_t width, std::int32_t height, int count) {
+  std::vector<std::pair<TPoint, TPoint>> pool;
+  const int poolSize = maker.Uniform(1, 40);
+  for (int i = 0; i < poolSize; ++i) {
+    if (i > 0 && maker.Uniform(0, 2) == 0) {
+      // Near misses of an earlier line: the same start and length, the far
+      // end a step aside, as the figure's lines move from step to step.
+      auto [from, to] = pool[static_cast<std::size_t>(maker.Uniform(0, i - 1))];
+      to = {Nudge(to.x, maker.Uniform(-1, 1)), Nudge(to.y, maker.Uniform(-1, 1))};
+      pool.push_back({from, to});
+    } else {
+      pool.push_back(maker.Line(width, height));
+    }
+  }
+  std::vector<Stroke> strokes;
+  std::uint32_t colour = 1;
+  for (int i = 0; i < count; ++i) {
+    auto [from, to] = maker.Uniform(0, 3) == 0 ? maker.Line(width, height)
+                                                 : pool[static_cast<std::size_t>(maker.Uniform(0, poolSize - 1))];
+    if (maker.Uniform(0, 5) == 0) std::swap(from, to);
+    if (maker.Uniform(0, 2) == 0) colour = static_cast<std::uint32_t>(maker.Uniform(1, 4));
+    strokes.push_back({from, to, colour});
+  }
+  return strokes;
+}
+
+// The picture line by line: each line's span walked and painted at once.
+void PaintNow(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height,
+              const Stroke& stroke) {
+  const LineSpan span = ClipLine(stroke.from, stroke.to, TRect{0, 0, width, height});
+  TraceSpan(span, 0, 1, width, [&](std::ptrdiff_t index) {
+    pixels[static_cast<std::size_t>(index)] = stroke.colour;
+  });
+}
+
+std::vector<std::uint32_t> Visible(const std::vector<std::uint32_t>& pixels, std::size_t area) {
+  return {pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(area)};
+}
+
+// The pixels of a span in walking order, as indices into a buffer of rows
+// `width` long.
+std::vector<std::uint32_t> SpanIndices(const LineSpan& span, std::int32_t width) {
+  std::vector<std::uint32_t> indices;
+  TraceSpan(span, 0, 1, width,
+            [&](std::ptrdiff_t index) { indices.push_back(static_cast<std::uint32_t>(index)); });
+  return indices;
+}
+
+TEST(SpanLanes, PiecesPaintTheirOwnPixelsAndOnlyRunAheadWithinTheSpan) {
+  LineMaker maker(6060);
+  int spans = 0;
+  for (int i = 0; i < 60000; ++i) {
+    const std::int32_t width = maker.Uniform(1, 40);
+    const std::int32_t height = maker.Uniform(1, 40);
+    const auto [from, to] = maker.Line(width, height);
+    LineSpan span = ClipLine(from, to, TRect{0, 0, width, height});
+    if (span.count == 0 || !SpanLanes::Fits(span)) continue;
+    if (maker.Uniform(0, 1) == 0) span = Downward(span);
+    ++spans;
+    const std::vector<std::uint32_t> order = SpanIndices(span, width);
+    const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Where each pixel comes in the span; -1 off the span.
+    std::vector<std::int64_t> position(area, -1);
+    for (std::size_t k = 0; k < order.size(); ++k) position[order[k]] = static_cast<std::int64_t>(k);
+
+    // The piece's pixels are told apart by clearing the buffer before it.
+    std::vector<std::uint32_t> pixels(area + 1, 0);
+    const std::int32_t lead = maker.Uniform(0, 7);
+    const std::int32_t count = static_cast<std::int32_t>(span.count);
+    SpanLanes lanes;
+    lanes.Start(span, width, 7, lead);
+    std::int32_t painted = 0;
+    while (painted < count) {
+      const std::int32_t size = std::min(count - painted, maker.Uniform(1, maker.Uniform(0, 1) ? 9 : 30));
+      std::fill(pixels.begin(), pixels.end(), 0);
+      lanes.Paint(pixels.data(), static_cast<std::uint32_t>(area), size, count - painted - size);
+      for (std::size_t p = 0; p < area; ++p) {
+        const bool mine = position[p] >= painted && position[p] < painted + size;
+        const bool ahead = position[p] >= painted + size && position[p] < painted + size + 7;
+        if (mine) {
+          ASSERT_EQ(pixels[p], 7u) << "piece at " << painted << " of " << count << " missed pixel "
+                                   << position[p] << ", line (" << from.x << "," << from.y << ")->("
+                                   << to.x << "," << to.y << ") lead " << lead;
+        } else if (!ahead) {
+          ASSERT_EQ(pixels[p], 0u) << "piece at " << painted << " of " << count
+                                   << " painted pixel at span position " << position[p] << ", line ("
+                                   << from.x << "," << from.y << ")->(" << to.x << "," << to.y
+                                   << ") lead " << lead;
+        }
+      }
+      painted += size;
+    }
+  }
+  EXPECT_GT(spans, 5000);
+}
+
+// What the drawing surface does with a line: held if the batch can, with the
+// batch drawn first when it is full; otherwise painted at once after
+// whatever is held.
+void Put(LineBatch& batch, std::vector<std::uint32_t>& pixels, std::int32_t width,
+         std::int32_t height, const Stroke& stroke) {
+  const LineSpan span = ClipLine(stroke.from, stroke.to, TRect{0, 0, width, height});
+  if (span.count == 0) return;
+  if (batch.Holds(span)) {
+    if (batch.Add(span, stroke.colour)) return;
+    batch.Draw(pixels.data());
+    if (batch.Add(span, stroke.colour)) return;
+  }
+  batch.Draw(pixels.data());
+  PaintNow(pixels, width, height, stroke);
+}
+
+struct BatchCase {
+  std::int32_t width;
+  std::int32_t height;
+  std::size_t lines;   // the batch's capacity
+  std::size_t visits;
+};
+
+class BatchDrawing : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchDrawing, LeavesThePictureOfTheLinesPaintedOneByOne) {
+  const BatchCase c = GetParam();
+  LineMaker maker(static_cast<std::uint32_t>(c.width * 7919 + c.height * 31) + static_cast<std::uint32_t>(c.lines));
+  LineBatch batch(c.lines, c.visits);
+  batch.SetSize(c.width, c.height);
+  const std::size_t area = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+  std::vector<std::uint32_t> pixels(area + 1, 0);
+  std::vector<std::uint32_t> expected(area, 0);
+  int draws = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::vector<Stroke> strokes = Strokes(maker, c.width, c.height, maker.Uniform(0, 80));
+    for (const Stroke& stroke : strokes) {
+      Put(batch, pixels, c.width, c.height, stroke);
+      PaintNow(expected, c.width, c.height, stroke);
+    }
+    batch.Draw(pixels.data());
+    ++draws;
+    EXPECT_TRUE(batch.Empty());
+    ASSERT_EQ(Visible(pixels, area), expected) << "after draw " << draws;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BatchDrawing,
+    testing::Values(BatchCase{1, 1, 8192, 1000}, BatchCase{2, 1, 8192, 1000},
+                    BatchCase{1, 2, 8192, 1000}, BatchCase{7, 5, 8192, 1000},
+                    BatchCase{5, 7, 3, 1000}, BatchCase{33, 70, 8192, 1000},
+                    BatchCase{33, 70, 1, 1}, BatchCase{64, 100, 50, 9},
+                    BatchCase{300, 17, 8192, 100000}, BatchCase{3, 200, 20, 30},
+                    BatchCase{200, 150, 8192, 1000}, BatchCase{200, 150, 5, 12}),
+    [](const testing::TestParamInfo<BatchCase>& param) {
+      const BatchCase& c = param.param;
+      return std::to_string(c.width) + "x" + std::to_string(c.height) + "_holding_" +
+             std::to_string(c.lines) + "_lines_" + std::to_string(c.visits) + "_shares";
+    });
+
+// Resizing drops what is held: nothing of it reaches the new buffer.
+TEST(LineBatch, SetSizeDropsHeldLines) {
+  LineBatch batch(100, 100);
+  batch.SetSize(10, 10);
+  ASSERT_TRUE(batch.Add(ClipLine({0, 0}, {10, 10}, TRect{0, 0, 10, 10}), 5));
+  EXPECT_FALSE(batch.Empty());
+  batch.SetSize(10, 10);
+  EXPECT_TRUE(batch.Empty());
+  std::vector<std::uint32_t> pixels(101, 0);
+  batch.Draw(pixels.data());
+  EXPECT_EQ(pixels, std::vector<std::uint32_t>(101, 0));
+}
+
+// Full when it holds its number of lines, or its number of band shares.
+TEST(LineBatch, RefusesLinesWhenFull) {
+  const TRect all{0, 0, 10, 100};
+  const LineSpan oneBand = ClipLine({0, 0}, {9, 0}, all);
+  const LineSpan fourBands = ClipLine({0, 0}, {0, 100}, all);
+  LineBatch byLines(2, 1000);
+  byLines.SetSize(10, 100);
+  EXPECT_TRUE(byLines.Add(oneBand, 1));
+  EXPECT_TRUE(byLines.Add(oneBand, 2));
+  EXPECT_FALSE(byLines.Add(fourBands, 3));
+  LineBatch byShares(1000, 5);
+  byShares.SetSize(10, 100);
+  EXPECT_TRUE(byShares.Add(fourBands, 1));
+  EXPECT_TRUE(byShares.Add(oneBand, 2));
+  EXPECT_FALSE(byShares.Add(oneBand, 3));
+  std::vector<std::uint32_t> pixels(1001, 0);
+  byShares.Draw(pixels.data());
+  EXPECT_TRUE(byShares.Add(fourBands, 4));
+  // Lines too long for the lanes' arithmetic are not held.
+  EXPECT_FALSE(byShares.Holds(ClipLine({0, kMin}, {1, kMax}, all)));
+  EXPECT_TRUE(byShares.Holds(fourBands));
+}
+
+}  // namespace
