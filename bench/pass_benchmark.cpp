@@ -4,6 +4,9 @@
 //   (a) whole pass      Timer1Timer onto the drawing surface, flushed
 //   (b) geometry        the same pass onto a target that draws nothing
 //   (c) lines           the pass's 900,000 recorded lines onto our surface
+//   (c2) per frame      the same, the surface flushed and its damage taken
+//                       every 15,000 lines, as the paced window does at 60
+//                       frames a second
 //   (d) SDL lines       the same lines through SDL2's software renderer
 //   (e) literal trig    the pass's geometry with one sinl/cosl per value,
 //                       the anchor computed for every ring
@@ -102,6 +105,19 @@ void Lines(benchmark::State& state) {
   }
 }
 
+void LinesFlushedPerFrame(benchmark::State& state) {
+  constexpr std::size_t kLinesPerFrame = 15000;  // a pass of about a second at 60 frames a second
+  const std::vector<Line>& lines = PassLines();
+  DrawingSurface surface(kScreen.width, kScreen.height);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      surface.DrawLine(lines[i].from, lines[i].to, lines[i].colour);
+      if ((i + 1) % kLinesPerFrame == 0) benchmark::DoNotOptimize(surface.TakeDamage());
+    }
+    benchmark::DoNotOptimize(surface.TakeDamage());
+  }
+}
+
 void SdlLines(benchmark::State& state) {
   const std::vector<Line>& lines = PassLines();
   SDL_Surface* surface =
@@ -185,6 +201,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 BENCHMARK(WholePass)->Name("a_whole_pass")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Geometry)->Name("b_geometry")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Lines)->Name("c_lines")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(LinesFlushedPerFrame)->Name("c2_lines_flushed_per_frame")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(SdlLines)->Name("d_sdl_lines")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LiteralGeometry)->Name("e_literal_geometry")->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -205,6 +222,10 @@ int main(int argc, char** argv) {
     std::printf("lines vs SDL software renderer   (d)/(c)       = %5.1fx  (target >= 3x)\n", d / c);
     std::printf("geometry vs literal sinl/cosl    (e)/(b)       = %5.1fx  (target >= 20x)\n", e / b);
     std::printf("pass vs straightforward port     ((d)+(e))/(a) = %5.1fx  (target >= 5x)\n", (d + e) / a);
+  }
+  const double c2 = get("c2_lines_flushed_per_frame");
+  if (c2 > 0 && d > 0) {
+    std::printf("lines flushed every frame (c2) %.1f ms; vs SDL (d)/(c2) = %5.1fx\n", c2, d / c2);
   }
   benchmark::Shutdown();
   return 0;
