@@ -71,18 +71,24 @@ void DrawingSurface::Resize(std::int32_t width, std::int32_t height) {
 }
 
 void DrawingSurface::DrawLine(TPoint from, TPoint to, TColor colour) {
-  const LineSpan span = ClipLine(from, to, TRect{0, 0, width_, height_});
-  if (span.count == 0) return;
   // The figure changes colour far less often than it draws lines.
   if (colour != resolvedColour_) {
     resolvedColour_ = colour;
     resolvedPixel_ = PixelForColour(colour);
   }
+  // It also draws many lines again soon after, and those need no clipping.
+  const TRect again = batch_.Again(from, to, resolvedPixel_);
+  if (!again.Empty()) {
+    AddDamage(again);
+    return;
+  }
+  const LineSpan span = ClipLine(from, to, TRect{0, 0, width_, height_});
+  if (span.count == 0) return;
   AddDamage(span.first, span.last);
   if (batch_.Holds(span)) {
-    if (batch_.Add(span, resolvedPixel_)) return;
+    if (batch_.Add(from, to, span, resolvedPixel_)) return;
     Flush();
-    if (batch_.Add(span, resolvedPixel_)) return;
+    if (batch_.Add(from, to, span, resolvedPixel_)) return;
   }
   // Too long for the batch's arithmetic (only lines from billions of pixels
   // away), or too many bands for it: painted now, after what is held.
@@ -97,8 +103,11 @@ void DrawingSurface::Paint(const LineSpan& span, std::uint32_t pixel) {
 
 void DrawingSurface::AddDamage(TPoint a, TPoint b) {
   // A span is monotone in both axes, so its ends bound it.
-  const TRect box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
-                  std::max(a.y, b.y) + 1};
+  AddDamage(TRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                  std::max(a.y, b.y) + 1});
+}
+
+void DrawingSurface::AddDamage(const TRect& box) {
   if (damage_.Empty()) {
     damage_ = box;
     return;

@@ -42,6 +42,7 @@ class DrawingSurface : public LineTarget {
  private:
   void Paint(const LineSpan& span, std::uint32_t pixel);
   void AddDamage(TPoint a, TPoint b);
+  void AddDamage(const TRect& box);
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;

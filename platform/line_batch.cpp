@@ -39,35 +39,88 @@ void LineBatch::SetSize(std::int32_t width, std::int32_t height) {
 
 bool LineBatch::Holds(const LineSpan& span) const { return fits_ && SpanLanes::Fits(span); }
 
-std::size_t LineBatch::Slot(const LineSpan& span) {
-  const auto mix = [](std::int64_t value, std::uint64_t factor) {
-    return static_cast<std::uint64_t>(value) * factor;
+std::size_t LineBatch::Slot(TPoint from, TPoint to) {
+  const auto mix = [](std::int32_t value, std::uint64_t factor) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)) * factor;
   };
-  const std::uint64_t hash = mix(span.first.x, 0x9E3779B97F4A7C15u) ^
-                             mix(span.first.y, 0xC2B2AE3D27D4EB4Fu) ^
-                             mix(span.count, 0x165667B19E3779F9u) ^
-                             mix(span.error, 0x27D4EB2F165667C5u) ^
-                             mix(span.errorStep, 0x94D049BB133111EBu);
+  const std::uint64_t hash = mix(from.x, 0x9E3779B97F4A7C15u) ^ mix(from.y, 0xC2B2AE3D27D4EB4Fu) ^
+                             mix(to.x, 0x165667B19E3779F9u) ^ mix(to.y, 0x27D4EB2F165667C5u);
   return static_cast<std::size_t>(hash >> 40) & (kSlots - 1);
 }
 
-bool LineBatch::Add(const LineSpan& span, std::uint32_t colour) {
+std::size_t LineBatch::Bands(TPoint first, TPoint last) {
+  return static_cast<std::size_t>(last.y / kBandHeight - first.y / kBandHeight) + 1;
+}
+
+bool LineBatch::Full(std::size_t bands) const {
+  return held_ == lines_.size() || visitsHeld_ + bands > visits_.size();
+}
+
+LineSpan LineBatch::Held::Span() const {
+  LineSpan span;
+  span.count = count;
+  span.first = first;
+  span.last = last;
+  span.xMajor = xMajor;
+  span.majorSign = majorSign;
+  span.minorSign = minorSign;
+  span.error = error;
+  span.errorStep = errorStep;
+  span.errorReset = errorReset;
+  span.lastError = lastError;
+  return span;
+}
+
+bool LineBatch::Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t colour) {
   const LineSpan down = Downward(span);
-  const std::size_t bands =
-      static_cast<std::size_t>(down.last.y / kBandHeight - down.first.y / kBandHeight) + 1;
-  if (held_ == lines_.size() || visitsHeld_ + bands > visits_.size()) return false;
-  // The same span is the same pixels in the same order; an earlier copy still
-  // held is painted over entirely by this one.
-  std::int32_t& latest = latest_[Slot(down)];
+  const std::size_t bands = Bands(down.first, down.last);
+  if (Full(bands)) return false;
+  std::int32_t& latest = latest_[Slot(from, to)];
   if (latest >= 0 && static_cast<std::size_t>(latest) < held_) {
+    // Drawn again from the same end points after all (the caller asks
+    // Again() first only when it can skip the clipping).
     Held& earlier = lines_[static_cast<std::size_t>(latest)];
-    if (earlier.span == down) earlier.repeated = true;
+    if (earlier.from == from && earlier.to == to) earlier.repeated = true;
   }
   latest = static_cast<std::int32_t>(held_);
-  lines_[held_] = Held{down, colour, false};
+  lines_[held_] = Held{from,
+                       to,
+                       down.first,
+                       down.last,
+                       static_cast<std::int32_t>(down.count),
+                       static_cast<std::int32_t>(down.error),
+                       static_cast<std::int32_t>(down.errorStep),
+                       static_cast<std::int32_t>(down.errorReset),
+                       static_cast<std::int32_t>(down.lastError),
+                       colour,
+                       down.xMajor,
+                       static_cast<std::int8_t>(down.majorSign),
+                       static_cast<std::int8_t>(down.minorSign),
+                       false};
   ++held_;
   visitsHeld_ += bands;
   return true;
+}
+
+TRect LineBatch::Again(TPoint from, TPoint to, std::uint32_t colour) {
+  std::int32_t& latest = latest_[Slot(from, to)];
+  if (latest < 0 || static_cast<std::size_t>(latest) >= held_) return {};
+  Held& earlier = lines_[static_cast<std::size_t>(latest)];
+  if (!(earlier.from == from && earlier.to == to)) return {};
+  const std::size_t bands = Bands(earlier.first, earlier.last);
+  if (Full(bands)) return {};
+  // The same end points give the same pixels in the same order, the
+  // later copy painting over every one of them.
+  earlier.repeated = true;
+  Held& again = lines_[held_];
+  again = earlier;
+  again.colour = colour;
+  again.repeated = false;
+  latest = static_cast<std::int32_t>(held_);
+  ++held_;
+  visitsHeld_ += bands;
+  return TRect{std::min(again.first.x, again.last.x), again.first.y,
+               std::max(again.first.x, again.last.x) + 1, again.last.y + 1};
 }
 
 void LineBatch::Clear() {
@@ -85,7 +138,7 @@ void LineBatch::Draw(std::uint32_t* pixels) {
   for (std::size_t i = 0; i < held_; ++i) {
     const Held& held = lines_[i];
     if (held.repeated) continue;
-    const LineSpan& span = held.span;
+    const LineSpan span = held.Span();
     Walk& walk = walks_[walks++];
     // A steep span's lanes start on a row that is a multiple of eight, so
     // every band's share (a multiple of eight rows) is whole rounds.

@@ -7,9 +7,10 @@
 // by line, because each pixel lies in one band and there the lines that
 // cover it paint it in their order.
 //
-// A line whose pixels a later line of the batch paints again, exactly, is
-// dropped when the later one comes: every pixel it would paint is painted
-// over. The figure redraws many of its lines unchanged from step to step.
+// A line drawn again later in the batch, from the same end points, is
+// dropped when the repeat comes: the repeat paints over every pixel it would
+// paint. The figure redraws many of its lines unchanged from step to step,
+// and a repeat is held without clipping it again.
 //
 // All memory is taken when the batch is made or sized; a batch that is full
 // refuses a line, and its owner draws the batch and adds the line again.
@@ -44,9 +45,16 @@ class LineBatch {
   // lanes. Spans must lie in the buffer (clipped to it).
   bool Holds(const LineSpan& span) const;
 
-  // Holds a visible span to be painted in `colour`, after those held before
-  // it; false, holding nothing, when the batch is full.
-  bool Add(const LineSpan& span, std::uint32_t colour);
+  // Holds the visible span (one it Holds) of the line from `from` to `to`,
+  // to be painted in `colour` after those held before it; false, holding
+  // nothing, when the batch is full.
+  bool Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t colour);
+
+  // The same line again: when the batch holds a line from `from` to `to`,
+  // holds it once more, in `colour`, after all the others, and drops the
+  // earlier copy; returns the box of its pixels. An empty box when no such
+  // line is held, or the batch is full.
+  TRect Again(TPoint from, TPoint to, std::uint32_t colour);
 
   bool Empty() const { return held_ == 0; }
 
@@ -58,10 +66,25 @@ class LineBatch {
   void Clear();
 
  private:
+  // A held line: its end points, to know it again, and its span, walked
+  // downward, in 32 bits (which Holds() ensures).
   struct Held {
-    LineSpan span;  // downward
+    TPoint from;
+    TPoint to;
+    TPoint first;
+    TPoint last;
+    std::int32_t count;
+    std::int32_t error;
+    std::int32_t errorStep;
+    std::int32_t errorReset;
+    std::int32_t lastError;
     std::uint32_t colour;
-    bool repeated;  // a later line paints the same pixels
+    bool xMajor;
+    std::int8_t majorSign;
+    std::int8_t minorSign;
+    bool repeated;  // held again later: not painted
+
+    LineSpan Span() const;
   };
 
   // One span being painted band by band.
@@ -72,7 +95,9 @@ class LineBatch {
     std::int32_t lastBand;
   };
 
-  static std::size_t Slot(const LineSpan& span);
+  static std::size_t Slot(TPoint from, TPoint to);
+  bool Full(std::size_t bands) const;
+  static std::size_t Bands(TPoint first, TPoint last);
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
@@ -85,6 +110,7 @@ class LineBatch {
   std::size_t visitsHeld_ = 0;  // counted when added, repeats included
   std::vector<std::int32_t> bandStart_;
   std::vector<std::int32_t> bandFill_;
-  // The latest held line in each hash slot, to find repeats.
+  // The latest held line in each hash slot of its end points, to find
+  // repeats.
   std::vector<std::int32_t> latest_;
 };

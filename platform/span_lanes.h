@@ -43,12 +43,22 @@ class SpanLanes {
   void Paint(std::uint32_t* pixels, std::uint32_t spare, std::int32_t count, std::int32_t after);
 
  private:
-  void Advance(LaneIndices& low, LaneIndices& high, LaneValues& errorLow,
-               LaneValues& errorHigh) const;
-  void StoreAll(std::uint32_t* pixels, LaneIndices low, LaneIndices high) const;
+  // The constants of a lane's step, held apart from the pixels: stores
+  // through the pixel pointer could otherwise be the members themselves.
+  struct Step {
+    LaneValues drop;
+    LaneValues reset;
+    LaneIndices round;
+    LaneIndices minor;
+  };
+  Step Constants() const;
+  static void Advance(const Step& step, LaneIndices& low, LaneIndices& high, LaneValues& errorLow,
+                      LaneValues& errorHigh);
+  static void StoreAll(std::uint32_t* pixels, std::uint32_t colour, LaneIndices low,
+                       LaneIndices high);
   // Stores lanes [from, to); the others go to the spare pixel.
-  void StoreSome(std::uint32_t* pixels, std::uint32_t spare, LaneIndices low, LaneIndices high,
-                 std::int32_t from, std::int32_t to) const;
+  static void StoreSome(std::uint32_t* pixels, std::uint32_t colour, std::uint32_t spare,
+                        LaneIndices low, LaneIndices high, std::int32_t from, std::int32_t to);
 
   LaneIndices index_[2];  // lanes 0-3 and 4-7
   LaneValues error_[2];
@@ -60,22 +70,35 @@ class SpanLanes {
   std::int32_t done_ = 0;        // lanes of the current round already painted
 };
 
-inline void SpanLanes::Advance(LaneIndices& low, LaneIndices& high, LaneValues& errorLow,
-                               LaneValues& errorHigh) const {
-  errorLow -= errorDrop_;
-  errorHigh -= errorDrop_;
+inline SpanLanes::Step SpanLanes::Constants() const {
+  const std::int32_t drop = errorDrop_;
+  const std::int32_t reset = errorReset_;
+  const std::uint32_t round = roundStep_;
+  const std::uint32_t minor = minorStep_;
+  Step step;
+  step.drop = LaneValues{drop, drop, drop, drop};
+  step.reset = LaneValues{reset, reset, reset, reset};
+  step.round = LaneIndices{round, round, round, round};
+  step.minor = LaneIndices{minor, minor, minor, minor};
+  return step;
+}
+
+inline void SpanLanes::Advance(const Step& step, LaneIndices& low, LaneIndices& high,
+                               LaneValues& errorLow, LaneValues& errorHigh) {
+  errorLow -= step.drop;
+  errorHigh -= step.drop;
   // All ones in a lane whose error term went negative: it takes the extra
   // minor step and the reset.
   const LaneValues underLow = errorLow >> 31;
   const LaneValues underHigh = errorHigh >> 31;
-  errorLow += underLow & errorReset_;
-  errorHigh += underHigh & errorReset_;
-  low += roundStep_ + (__builtin_convertvector(underLow, LaneIndices) & minorStep_);
-  high += roundStep_ + (__builtin_convertvector(underHigh, LaneIndices) & minorStep_);
+  errorLow += underLow & step.reset;
+  errorHigh += underHigh & step.reset;
+  low += step.round + (__builtin_convertvector(underLow, LaneIndices) & step.minor);
+  high += step.round + (__builtin_convertvector(underHigh, LaneIndices) & step.minor);
 }
 
-inline void SpanLanes::StoreAll(std::uint32_t* pixels, LaneIndices low, LaneIndices high) const {
-  const std::uint32_t colour = colour_;
+inline void SpanLanes::StoreAll(std::uint32_t* pixels, std::uint32_t colour, LaneIndices low,
+                                LaneIndices high) {
   pixels[low[0]] = colour;
   pixels[low[1]] = colour;
   pixels[low[2]] = colour;
@@ -86,8 +109,9 @@ inline void SpanLanes::StoreAll(std::uint32_t* pixels, LaneIndices low, LaneIndi
   pixels[high[3]] = colour;
 }
 
-inline void SpanLanes::StoreSome(std::uint32_t* pixels, std::uint32_t spare, LaneIndices low,
-                                 LaneIndices high, std::int32_t from, std::int32_t to) const {
+inline void SpanLanes::StoreSome(std::uint32_t* pixels, std::uint32_t colour, std::uint32_t spare,
+                                 LaneIndices low, LaneIndices high, std::int32_t from,
+                                 std::int32_t to) {
   const LaneValues lanesLow = {0, 1, 2, 3};
   const LaneValues lanesHigh = {4, 5, 6, 7};
   const LaneValues below = {from - 1, from - 1, from - 1, from - 1};
@@ -96,40 +120,44 @@ inline void SpanLanes::StoreSome(std::uint32_t* pixels, std::uint32_t spare, Lan
   const LaneIndices keepHigh =
       __builtin_convertvector((lanesHigh > below) & (end > lanesHigh), LaneIndices);
   const LaneIndices spares = {spare, spare, spare, spare};
-  StoreAll(pixels, (low & keepLow) | (spares & ~keepLow), (high & keepHigh) | (spares & ~keepHigh));
+  StoreAll(pixels, colour, (low & keepLow) | (spares & ~keepLow),
+           (high & keepHigh) | (spares & ~keepHigh));
 }
 
 inline void SpanLanes::Paint(std::uint32_t* pixels, std::uint32_t spare, std::int32_t count,
                              std::int32_t after) {
+  const Step step = Constants();
+  const std::uint32_t colour = colour_;
+  const std::int32_t done = done_;
   LaneIndices low = index_[0];
   LaneIndices high = index_[1];
   LaneValues errorLow = error_[0];
   LaneValues errorHigh = error_[1];
   // Both counted from the first lane of the current round: to the end of
   // this piece, and to the end of the span.
-  std::int32_t total = done_ + count;
+  std::int32_t total = done + count;
   std::int32_t reach = total + after;
-  if (done_ > 0) {
-    StoreSome(pixels, spare, low, high, done_, reach < 8 ? reach : 8);
+  if (done > 0) {
+    StoreSome(pixels, colour, spare, low, high, done, reach < 8 ? reach : 8);
     if (total < 8) {
       done_ = total;
       return;
     }
-    Advance(low, high, errorLow, errorHigh);
+    Advance(step, low, high, errorLow, errorHigh);
     total -= 8;
     reach -= 8;
   }
   for (std::int32_t rounds = total >> 3; rounds > 0; --rounds) {
-    StoreAll(pixels, low, high);
-    Advance(low, high, errorLow, errorHigh);
+    StoreAll(pixels, colour, low, high);
+    Advance(step, low, high, errorLow, errorHigh);
   }
   reach -= total & ~7;
   total &= 7;
   if (total > 0) {
     if (reach >= 8) {
-      StoreAll(pixels, low, high);
+      StoreAll(pixels, colour, low, high);
     } else {
-      StoreSome(pixels, spare, low, high, 0, reach);
+      StoreSome(pixels, colour, spare, low, high, 0, reach);
     }
   }
   done_ = total;

@@ -191,12 +191,13 @@ TEST(SpanLanes, PiecesPaintTheirOwnPixelsAndOnlyRunAheadWithinTheSpan) {
 // whatever is held.
 void Put(LineBatch& batch, std::vector<std::uint32_t>& pixels, std::int32_t width,
          std::int32_t height, const Stroke& stroke) {
+  if (!batch.Again(stroke.from, stroke.to, stroke.colour).Empty()) return;
   const LineSpan span = ClipLine(stroke.from, stroke.to, TRect{0, 0, width, height});
   if (span.count == 0) return;
   if (batch.Holds(span)) {
-    if (batch.Add(span, stroke.colour)) return;
+    if (batch.Add(stroke.from, stroke.to, span, stroke.colour)) return;
     batch.Draw(pixels.data());
-    if (batch.Add(span, stroke.colour)) return;
+    if (batch.Add(stroke.from, stroke.to, span, stroke.colour)) return;
   }
   batch.Draw(pixels.data());
   PaintNow(pixels, width, height, stroke);
@@ -251,10 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineBatch, SetSizeDropsHeldLines) {
   LineBatch batch(100, 100);
   batch.SetSize(10, 10);
-  ASSERT_TRUE(batch.Add(ClipLine({0, 0}, {10, 10}, TRect{0, 0, 10, 10}), 5));
+  ASSERT_TRUE(batch.Add({0, 0}, {10, 10}, ClipLine({0, 0}, {10, 10}, TRect{0, 0, 10, 10}), 5));
   EXPECT_FALSE(batch.Empty());
   batch.SetSize(10, 10);
   EXPECT_TRUE(batch.Empty());
+  EXPECT_TRUE(batch.Again({0, 0}, {10, 10}, 6).Empty());
   std::vector<std::uint32_t> pixels(101, 0);
   batch.Draw(pixels.data());
   EXPECT_EQ(pixels, std::vector<std::uint32_t>(101, 0));
@@ -263,24 +265,57 @@ TEST(LineBatch, SetSizeDropsHeldLines) {
 // Full when it holds its number of lines, or its number of band shares.
 TEST(LineBatch, RefusesLinesWhenFull) {
   const TRect all{0, 0, 10, 100};
-  const LineSpan oneBand = ClipLine({0, 0}, {9, 0}, all);
-  const LineSpan fourBands = ClipLine({0, 0}, {0, 100}, all);
+  const TPoint left{0, 0};
+  const TPoint right{9, 0};
+  const TPoint bottom{0, 100};
+  const LineSpan oneBand = ClipLine(left, right, all);
+  const LineSpan fourBands = ClipLine(left, bottom, all);
   LineBatch byLines(2, 1000);
   byLines.SetSize(10, 100);
-  EXPECT_TRUE(byLines.Add(oneBand, 1));
-  EXPECT_TRUE(byLines.Add(oneBand, 2));
-  EXPECT_FALSE(byLines.Add(fourBands, 3));
+  EXPECT_TRUE(byLines.Add(left, right, oneBand, 1));
+  EXPECT_FALSE(byLines.Again(left, right, 2).Empty());
+  EXPECT_FALSE(byLines.Add(left, bottom, fourBands, 3));
+  EXPECT_TRUE(byLines.Again(left, right, 4).Empty());
   LineBatch byShares(1000, 5);
   byShares.SetSize(10, 100);
-  EXPECT_TRUE(byShares.Add(fourBands, 1));
-  EXPECT_TRUE(byShares.Add(oneBand, 2));
-  EXPECT_FALSE(byShares.Add(oneBand, 3));
+  EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 1));
+  EXPECT_TRUE(byShares.Again(left, bottom, 2).Empty()) << "four more shares do not fit";
   std::vector<std::uint32_t> pixels(1001, 0);
   byShares.Draw(pixels.data());
-  EXPECT_TRUE(byShares.Add(fourBands, 4));
+  EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 4));
+  EXPECT_TRUE(byShares.Add(left, right, oneBand, 5));
+  EXPECT_FALSE(byShares.Add(left, right, oneBand, 6));
   // Lines too long for the lanes' arithmetic are not held.
   EXPECT_FALSE(byShares.Holds(ClipLine({0, kMin}, {1, kMax}, all)));
   EXPECT_TRUE(byShares.Holds(fourBands));
+}
+
+// A line held again is known by its end points alone; the box is that of
+// its pixels, whichever way it was drawn.
+TEST(LineBatch, AgainFindsHeldLinesByTheirEndPoints) {
+  const TRect all{0, 0, 20, 20};
+  struct Case {
+    TPoint from;
+    TPoint to;
+    TRect box;
+  };
+  const Case cases[] = {{{2, 3}, {6, 3}, {2, 3, 6, 4}},
+                        {{6, 6}, {2, 2}, {3, 3, 7, 7}},
+                        {{0, 4}, {4, 0}, {0, 1, 4, 5}},
+                        {{-5, 10}, {30, 12}, {0, 10, 20, 12}},
+                        {{15, 40}, {14, -3}, {14, 0, 16, 20}}};
+  LineBatch batch(100, 100);
+  batch.SetSize(20, 20);
+  for (const Case& c : cases) {
+    EXPECT_TRUE(batch.Again(c.from, c.to, 1).Empty());
+    ASSERT_TRUE(batch.Add(c.from, c.to, ClipLine(c.from, c.to, all), 1));
+    EXPECT_EQ(batch.Again(c.from, c.to, 2), c.box) << c.from.x << "," << c.from.y;
+    EXPECT_TRUE(batch.Again(c.to, c.from, 2).Empty()) << "reversed is another line";
+    EXPECT_TRUE(batch.Again(c.from, {c.to.x + 1, c.to.y}, 2).Empty());
+  }
+  std::vector<std::uint32_t> pixels(401, 0);
+  batch.Draw(pixels.data());
+  for (const Case& c : cases) EXPECT_TRUE(batch.Again(c.from, c.to, 3).Empty()) << "drawn";
 }
 
 }  // namespace
