@@ -55,7 +55,7 @@ std::uint32_t PixelForColour(TColor colour) {
 DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height)
     : width_(NonNegative(width)),
       height_(NonNegative(height)),
-      pixels_(Area(width_, height_) + 1, 0),
+      pixels_(Area(width_, height_), 0),
       batch_(kBatchLines, kBatchVisits) {
   batch_.SetSize(width_, height_);
 }
@@ -63,7 +63,7 @@ DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height)
 void DrawingSurface::Resize(std::int32_t width, std::int32_t height) {
   width_ = NonNegative(width);
   height_ = NonNegative(height);
-  pixels_.assign(Area(width_, height_) + 1, 0);
+  pixels_.assign(Area(width_, height_), 0);
   batch_.SetSize(width_, height_);
   // Old damage may lie outside the new size, and whoever resized knows the
   // whole surface changed.
@@ -90,8 +90,9 @@ void DrawingSurface::DrawLine(TPoint from, TPoint to, TColor colour) {
     Flush();
     if (batch_.Add(from, to, span, resolvedPixel_)) return;
   }
-  // Too long for the batch's arithmetic (only lines from billions of pixels
-  // away), or too many bands for it: painted now, after what is held.
+  // Too long for the batch's arithmetic (16,384 pixels and more, counted to
+  // the far end point), or rows too long for its bands: painted now, after
+  // what is held.
   Flush();
   Paint(span, resolvedPixel_);
 }

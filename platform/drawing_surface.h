@@ -46,9 +46,7 @@ class DrawingSurface : public LineTarget {
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  // Row-major, and one spare pixel after the last row, which lines held in
-  // the batch may write and nobody reads.
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> pixels_;  // row-major
   LineBatch batch_;
   TRect damage_;
   TColor resolvedColour_ = clBlack;

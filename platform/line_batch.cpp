@@ -25,19 +25,22 @@ LineBatch::LineBatch(std::size_t lines, std::size_t visits)
 void LineBatch::SetSize(std::int32_t width, std::int32_t height) {
   width_ = std::max(width, std::int32_t{0});
   height_ = std::max(height, std::int32_t{0});
-  const std::int64_t area = std::int64_t{width_} * height_;
-  fits_ = area < std::numeric_limits<std::int32_t>::max();
-  const std::size_t bands = static_cast<std::size_t>(height_ / kBandHeight) + 2;
-  if (bandStart_.size() < bands) {
-    bandStart_.resize(bands);
-    bandFill_.resize(bands);
+  bandHeight_ = width_ == 0 ? 0
+                            : static_cast<std::int32_t>(SpanLanes::kBandPixels / 8 / width_ * 8);
+  const std::size_t bands =
+      bandHeight_ == 0 ? 0 : static_cast<std::size_t>((height_ + bandHeight_ - 1) / bandHeight_);
+  if (bandStart_.size() < bands + 1) {
+    bandStart_.resize(bands + 1);
+    bandFill_.resize(bands + 1);
   }
   // A line can cross every band.
   if (visits_.size() < bands) visits_.resize(bands);
   Clear();
 }
 
-bool LineBatch::Holds(const LineSpan& span) const { return fits_ && SpanLanes::Fits(span); }
+bool LineBatch::Holds(const LineSpan& span) const {
+  return bandHeight_ > 0 && SpanLanes::Fits(span);
+}
 
 std::size_t LineBatch::Slot(TPoint from, TPoint to) {
   const auto mix = [](std::int32_t value, std::uint64_t factor) {
@@ -48,8 +51,8 @@ std::size_t LineBatch::Slot(TPoint from, TPoint to) {
   return static_cast<std::size_t>(hash >> 40) & (kSlots - 1);
 }
 
-std::size_t LineBatch::Bands(TPoint first, TPoint last) {
-  return static_cast<std::size_t>(last.y / kBandHeight - first.y / kBandHeight) + 1;
+std::size_t LineBatch::Bands(TPoint first, TPoint last) const {
+  return static_cast<std::size_t>(last.y / bandHeight_ - first.y / bandHeight_) + 1;
 }
 
 bool LineBatch::Full(std::size_t bands) const {
@@ -129,7 +132,9 @@ void LineBatch::Clear() {
 }
 
 void LineBatch::Draw(std::uint32_t* pixels) {
-  const std::size_t bands = static_cast<std::size_t>(height_ / kBandHeight) + 1;
+  if (held_ == 0) return;
+  const std::int32_t height = bandHeight_;
+  const std::size_t bands = static_cast<std::size_t>((height_ + height - 1) / height);
   std::fill(bandStart_.begin(), bandStart_.begin() + static_cast<std::ptrdiff_t>(bands) + 1, 0);
 
   // The walks of the lines still live, and how many shares each band has
@@ -140,13 +145,13 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     if (held.repeated) continue;
     const LineSpan span = held.Span();
     Walk& walk = walks_[walks++];
+    walk.firstBand = span.first.y / height;
+    walk.lastBand = span.last.y / height;
     // A steep span's lanes start on a row that is a multiple of eight, so
     // every band's share (a multiple of eight rows) is whole rounds.
     const std::int32_t lead = span.xMajor ? 0 : span.first.y % 8;
-    walk.lanes.Start(span, width_, held.colour, lead);
-    walk.split = BandSplit(span, kBandHeight);
-    walk.firstBand = span.first.y / kBandHeight;
-    walk.lastBand = span.last.y / kBandHeight;
+    walk.lanes.Start(span, width_, walk.firstBand * height, held.colour, lead);
+    walk.split = BandSplit(span, height);
     ++bandStart_[static_cast<std::size_t>(walk.firstBand)];
     --bandStart_[static_cast<std::size_t>(walk.lastBand) + 1];
   }
@@ -167,9 +172,12 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     }
   }
 
-  const std::uint32_t spare = static_cast<std::uint32_t>(width_ * height_);
+  const std::size_t bandPixels = static_cast<std::size_t>(height) * static_cast<std::size_t>(width_);
+  // Modulo 2^16, as the lanes count.
+  const auto nextBand = static_cast<std::uint16_t>(bandPixels);
   const std::uint16_t* const visit = visits_.data();
   for (std::size_t band = 0; band < bands; ++band) {
+    std::uint32_t* const first = pixels + band * bandPixels;
     const std::int32_t end = bandStart_[band + 1];
     for (std::int32_t v = bandStart_[band]; v < end; ++v) {
       if (v + kPrefetchDistance < end) {
@@ -178,10 +186,8 @@ void LineBatch::Draw(std::uint32_t* pixels) {
         __builtin_prefetch(ahead + 64, 1);
       }
       Walk& walk = walks_[visit[v]];
-      const std::int32_t share = walk.split.Share();
-      const std::int32_t left = walk.split.Left();
-      walk.lanes.Paint(pixels, spare, share, left);
-      if (left > 0) walk.split.Next();
+      walk.lanes.Paint(first, walk.split.Share(), nextBand);
+      if (walk.split.Left() > 0) walk.split.Next();
     }
   }
   Clear();

@@ -26,23 +26,23 @@
 
 class LineBatch {
  public:
-  // Rows in a band: a multiple of eight, so a steep span's lanes keep to
-  // whole rounds from band to band; the band's pixels across the figure fit
-  // the core's own cache.
-  static constexpr std::int32_t kBandHeight = 32;
-
   // `lines`: how many lines one batch holds; `visits`: how many band shares
   // (one per band a line crosses) it holds, at least enough for a line
   // across every band of any size it is given.
   LineBatch(std::size_t lines, std::size_t visits);
 
-  // For a buffer of width x height pixels, row-major, with one spare pixel
-  // after them; drops what is held. Allocates only when the height needs
-  // more bands than ever before.
+  // For a row-major buffer of width x height pixels; drops what is held.
+  // Allocates only when the buffer needs more bands than ever before.
   void SetSize(std::int32_t width, std::int32_t height);
 
-  // Whether a span can be held: its walk and the buffer's indices fit the
-  // lanes. Spans must lie in the buffer (clipped to it).
+  // Rows in a band: as many whole rounds of eight rows as hold at most
+  // 2^16 pixels (32 rows of 1,920), so that a band's pixels stay in the
+  // core's own cache and a steep span's lanes keep to whole rounds from
+  // band to band. 0 when the rows are too long for even eight of them.
+  std::int32_t BandHeight() const { return bandHeight_; }
+
+  // Whether a span can be held: its walk fits the lanes, and the rows are
+  // short enough for bands. Spans must lie in the buffer (clipped to it).
   bool Holds(const LineSpan& span) const;
 
   // Holds the visible span (one it Holds) of the line from `from` to `to`,
@@ -58,8 +58,8 @@ class LineBatch {
 
   bool Empty() const { return held_ == 0; }
 
-  // Paints every held span into `pixels` (width x height + 1 of them), as if
-  // one by one in order, and empties the batch.
+  // Paints every held span into `pixels`, as if one by one in order, and
+  // empties the batch.
   void Draw(std::uint32_t* pixels);
 
   // Empties the batch without painting.
@@ -97,11 +97,11 @@ class LineBatch {
 
   static std::size_t Slot(TPoint from, TPoint to);
   bool Full(std::size_t bands) const;
-  static std::size_t Bands(TPoint first, TPoint last);
+  std::size_t Bands(TPoint first, TPoint last) const;
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  bool fits_ = false;  // the buffer's indices fit the lanes
+  std::int32_t bandHeight_ = 0;
   std::vector<Held> lines_;
   std::size_t held_ = 0;
   std::vector<Walk> walks_;

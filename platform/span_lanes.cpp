@@ -2,14 +2,15 @@
 // walked one at a time, and the constants of a lane's eight-pixel step.
 #include "platform/span_lanes.h"
 
-void SpanLanes::Start(const LineSpan& span, std::int32_t rowLength, std::uint32_t colour,
-                      std::int32_t lead) {
+void SpanLanes::Start(const LineSpan& span, std::int32_t rowLength, std::int32_t top,
+                      std::uint32_t colour, std::int32_t lead) {
   const std::int64_t step = span.errorStep;
   const std::int64_t reset = span.errorReset;
   const std::int64_t major = span.majorSign * std::int64_t{span.xMajor ? 1 : rowLength};
   const std::int64_t minor = span.minorSign * std::int64_t{span.xMajor ? rowLength : 1};
-  // Index arithmetic wraps modulo 2^32; the pixels painted are all inside.
-  std::uint32_t index = static_cast<std::uint32_t>(span.first.x + std::int64_t{span.first.y} * rowLength);
+  // Index arithmetic wraps modulo 2^16; the pixels painted are all inside
+  // their band.
+  std::int64_t index = span.first.x + (std::int64_t{span.first.y} - top) * rowLength;
   std::int64_t error = span.error;
   // Back over the lead: a step undone raises the error term, and the minor
   // step is undone when it reaches the reset.
@@ -17,22 +18,22 @@ void SpanLanes::Start(const LineSpan& span, std::int32_t rowLength, std::uint32_
     error += step;
     const bool back = error >= reset;
     if (back) error -= reset;
-    index -= static_cast<std::uint32_t>(major + (back ? minor : 0));
+    index -= major + (back ? minor : 0);
   }
   for (int lane = 0; lane < 8; ++lane) {
-    index_[lane / 4][lane % 4] = index;
-    error_[lane / 4][lane % 4] = static_cast<std::int32_t>(error);
+    index_[lane] = static_cast<std::uint16_t>(index);
+    error_[lane] = static_cast<std::int16_t>(error);
     error -= step;
     const bool under = error < 0;
     if (under) error += reset;
-    index += static_cast<std::uint32_t>(major + (under ? minor : 0));
+    index += major + (under ? minor : 0);
   }
   // step <= reset, so eight steps hold at most eight resets.
   const std::int64_t resets = 8 * step / reset;
-  errorDrop_ = static_cast<std::int32_t>(8 * step - resets * reset);
-  errorReset_ = static_cast<std::int32_t>(reset);
-  roundStep_ = static_cast<std::uint32_t>(8 * major + resets * minor);
-  minorStep_ = static_cast<std::uint32_t>(minor);
+  errorDrop_ = static_cast<std::int16_t>(8 * step - resets * reset);
+  errorReset_ = static_cast<std::int16_t>(reset);
+  roundStep_ = static_cast<std::uint16_t>(8 * major + resets * minor);
+  minorStep_ = static_cast<std::uint16_t>(minor);
   colour_ = colour;
   done_ = lead;
 }

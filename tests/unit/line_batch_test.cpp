@@ -125,10 +125,6 @@ void PaintNow(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32
   });
 }
 
-std::vector<std::uint32_t> Visible(const std::vector<std::uint32_t>& pixels, std::size_t area) {
-  return {pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(area)};
-}
-
 // The pixels of a span in walking order, as indices into a buffer of rows
 // `width` long.
 std::vector<std::uint32_t> SpanIndices(const LineSpan& span, std::int32_t width) {
@@ -138,7 +134,9 @@ std::vector<std::uint32_t> SpanIndices(const LineSpan& span, std::int32_t width)
   return indices;
 }
 
-TEST(SpanLanes, PiecesPaintTheirOwnPixelsAndOnlyRunAheadWithinTheSpan) {
+// Pieces of any size, with any lead, the indices counted from the buffer's
+// first pixel throughout: each piece paints exactly its own pixels.
+TEST(SpanLanes, EachPiecePaintsExactlyItsOwnPixels) {
   LineMaker maker(6060);
   int spans = 0;
   for (int i = 0; i < 60000; ++i) {
@@ -155,35 +153,80 @@ TEST(SpanLanes, PiecesPaintTheirOwnPixelsAndOnlyRunAheadWithinTheSpan) {
     std::vector<std::int64_t> position(area, -1);
     for (std::size_t k = 0; k < order.size(); ++k) position[order[k]] = static_cast<std::int64_t>(k);
 
-    // The piece's pixels are told apart by clearing the buffer before it.
-    std::vector<std::uint32_t> pixels(area + 1, 0);
+    std::vector<std::uint32_t> pixels(area, 0);
     const std::int32_t lead = maker.Uniform(0, 7);
     const std::int32_t count = static_cast<std::int32_t>(span.count);
     SpanLanes lanes;
-    lanes.Start(span, width, 7, lead);
+    lanes.Start(span, width, 0, 7, lead);
     std::int32_t painted = 0;
     while (painted < count) {
       const std::int32_t size = std::min(count - painted, maker.Uniform(1, maker.Uniform(0, 1) ? 9 : 30));
+      // The piece's pixels are told apart by clearing the buffer before it.
       std::fill(pixels.begin(), pixels.end(), 0);
-      lanes.Paint(pixels.data(), static_cast<std::uint32_t>(area), size, count - painted - size);
+      lanes.Paint(pixels.data(), size, 0);
       for (std::size_t p = 0; p < area; ++p) {
         const bool mine = position[p] >= painted && position[p] < painted + size;
-        const bool ahead = position[p] >= painted + size && position[p] < painted + size + 7;
-        if (mine) {
-          ASSERT_EQ(pixels[p], 7u) << "piece at " << painted << " of " << count << " missed pixel "
-                                   << position[p] << ", line (" << from.x << "," << from.y << ")->("
-                                   << to.x << "," << to.y << ") lead " << lead;
-        } else if (!ahead) {
-          ASSERT_EQ(pixels[p], 0u) << "piece at " << painted << " of " << count
-                                   << " painted pixel at span position " << position[p] << ", line ("
-                                   << from.x << "," << from.y << ")->(" << to.x << "," << to.y
-                                   << ") lead " << lead;
-        }
+        ASSERT_EQ(pixels[p], mine ? 7u : 0u)
+            << "piece [" << painted << ", " << painted + size << ") of " << count
+            << ", span position " << position[p] << ", line (" << from.x << "," << from.y << ")->("
+            << to.x << "," << to.y << ") lead " << lead;
       }
       painted += size;
     }
   }
   EXPECT_GT(spans, 5000);
+}
+
+// As the batch paints: a downward span band by band, each band's share with
+// the indices counted from the band's first pixel, on buffers whose bands
+// hold up to 2^16 pixels. Each band gets exactly the span's pixels in it.
+TEST(SpanLanes, BandByBandPaintsEachBandsPixels) {
+  LineMaker maker(7070);
+  int spans = 0;
+  int banded = 0;
+  for (int i = 0; i < 60000; ++i) {
+    const std::int32_t width = maker.Uniform(0, 3) == 0 ? maker.Uniform(1000, 8192) : maker.Uniform(1, 40);
+    const std::int32_t most = static_cast<std::int32_t>(SpanLanes::kBandPixels / 8 / width);
+    const std::int32_t bandHeight = 8 * maker.Uniform(1, std::min(most, 6));
+    const std::int32_t height = maker.Uniform(1, 3 * bandHeight + 5);
+    if (std::int64_t{width} * height > 400000) continue;
+    const auto [from, to] = maker.Line(width, height);
+    const LineSpan span = Downward(ClipLine(from, to, TRect{0, 0, width, height}));
+    if (span.count == 0 || !SpanLanes::Fits(span)) continue;
+    ++spans;
+    const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::int64_t> position(area, -1);
+    const std::vector<std::uint32_t> order = SpanIndices(span, width);
+    for (std::size_t k = 0; k < order.size(); ++k) position[order[k]] = static_cast<std::int64_t>(k);
+
+    const std::int32_t firstBand = span.first.y / bandHeight;
+    const std::int32_t lastBand = span.last.y / bandHeight;
+    if (lastBand > firstBand) ++banded;
+    const std::size_t bandPixels = static_cast<std::size_t>(bandHeight) * static_cast<std::size_t>(width);
+    SpanLanes lanes;
+    lanes.Start(span, width, firstBand * bandHeight, 9, span.xMajor ? 0 : span.first.y % 8);
+    BandSplit split(span, bandHeight);
+    std::vector<std::uint32_t> pixels(area, 0);
+    for (std::int32_t band = firstBand; band <= lastBand; ++band) {
+      std::fill(pixels.begin(), pixels.end(), 0);
+      lanes.Paint(pixels.data() + static_cast<std::size_t>(band) * bandPixels, split.Share(),
+                  static_cast<std::uint16_t>(bandPixels));
+      // Exactly the span's pixels of this band, and nothing elsewhere.
+      const std::size_t begin = static_cast<std::size_t>(band) * bandPixels;
+      const std::size_t end = std::min(area, begin + bandPixels);
+      std::size_t mine = 0;
+      for (std::size_t p = begin; p < end; ++p) {
+        mine += position[p] >= 0;
+        ASSERT_EQ(pixels[p], position[p] >= 0 ? 9u : 0u)
+            << "band " << band << " of rows " << bandHeight << ", width " << width << ", line ("
+            << from.x << "," << from.y << ")->(" << to.x << "," << to.y << ")";
+      }
+      ASSERT_EQ(static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), 9u)), mine);
+      if (split.Left() > 0) split.Next();
+    }
+  }
+  EXPECT_GT(spans, 4000);
+  EXPECT_GT(banded, 1500);
 }
 
 // What the drawing surface does with a line: held if the batch can, with the
@@ -218,7 +261,7 @@ TEST_P(BatchDrawing, LeavesThePictureOfTheLinesPaintedOneByOne) {
   LineBatch batch(c.lines, c.visits);
   batch.SetSize(c.width, c.height);
   const std::size_t area = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
-  std::vector<std::uint32_t> pixels(area + 1, 0);
+  std::vector<std::uint32_t> pixels(area, 0);
   std::vector<std::uint32_t> expected(area, 0);
   int draws = 0;
   for (int round = 0; round < 400; ++round) {
@@ -230,7 +273,7 @@ TEST_P(BatchDrawing, LeavesThePictureOfTheLinesPaintedOneByOne) {
     batch.Draw(pixels.data());
     ++draws;
     EXPECT_TRUE(batch.Empty());
-    ASSERT_EQ(Visible(pixels, area), expected) << "after draw " << draws;
+    ASSERT_EQ(pixels, expected) << "after draw " << draws;
   }
 }
 
@@ -239,9 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BatchCase{1, 1, 8192, 1000}, BatchCase{2, 1, 8192, 1000},
                     BatchCase{1, 2, 8192, 1000}, BatchCase{7, 5, 8192, 1000},
                     BatchCase{5, 7, 3, 1000}, BatchCase{33, 70, 8192, 1000},
-                    BatchCase{33, 70, 1, 1}, BatchCase{64, 100, 50, 9},
-                    BatchCase{300, 17, 8192, 100000}, BatchCase{3, 200, 20, 30},
-                    BatchCase{200, 150, 8192, 1000}, BatchCase{200, 150, 5, 12}),
+                    BatchCase{33, 70, 1, 1}, BatchCase{300, 17, 8192, 100000},
+                    BatchCase{3, 200, 20, 30}, BatchCase{200, 150, 8192, 1000},
+                    BatchCase{200, 150, 5, 12}, BatchCase{1000, 70, 50, 9},
+                    BatchCase{2000, 70, 8192, 1000}, BatchCase{2000, 70, 7, 100},
+                    BatchCase{8192, 20, 8192, 1000}, BatchCase{8193, 9, 8192, 1000}),
     [](const testing::TestParamInfo<BatchCase>& param) {
       const BatchCase& c = param.param;
       return std::to_string(c.width) + "x" + std::to_string(c.height) + "_holding_" +
@@ -257,37 +302,52 @@ TEST(LineBatch, SetSizeDropsHeldLines) {
   batch.SetSize(10, 10);
   EXPECT_TRUE(batch.Empty());
   EXPECT_TRUE(batch.Again({0, 0}, {10, 10}, 6).Empty());
-  std::vector<std::uint32_t> pixels(101, 0);
+  std::vector<std::uint32_t> pixels(100, 0);
   batch.Draw(pixels.data());
-  EXPECT_EQ(pixels, std::vector<std::uint32_t>(101, 0));
+  EXPECT_EQ(pixels, std::vector<std::uint32_t>(100, 0));
 }
 
 // Full when it holds its number of lines, or its number of band shares.
 TEST(LineBatch, RefusesLinesWhenFull) {
-  const TRect all{0, 0, 10, 100};
+  const TRect all{0, 0, 2000, 100};
   const TPoint left{0, 0};
   const TPoint right{9, 0};
   const TPoint bottom{0, 100};
   const LineSpan oneBand = ClipLine(left, right, all);
   const LineSpan fourBands = ClipLine(left, bottom, all);
   LineBatch byLines(2, 1000);
-  byLines.SetSize(10, 100);
+  byLines.SetSize(2000, 100);
+  ASSERT_EQ(byLines.BandHeight(), 32);
   EXPECT_TRUE(byLines.Add(left, right, oneBand, 1));
   EXPECT_FALSE(byLines.Again(left, right, 2).Empty());
   EXPECT_FALSE(byLines.Add(left, bottom, fourBands, 3));
   EXPECT_TRUE(byLines.Again(left, right, 4).Empty());
   LineBatch byShares(1000, 5);
-  byShares.SetSize(10, 100);
+  byShares.SetSize(2000, 100);
   EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 1));
   EXPECT_TRUE(byShares.Again(left, bottom, 2).Empty()) << "four more shares do not fit";
-  std::vector<std::uint32_t> pixels(1001, 0);
+  std::vector<std::uint32_t> pixels(200000, 0);
   byShares.Draw(pixels.data());
   EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 4));
   EXPECT_TRUE(byShares.Add(left, right, oneBand, 5));
   EXPECT_FALSE(byShares.Add(left, right, oneBand, 6));
-  // Lines too long for the lanes' arithmetic are not held.
+  // Lines whose error terms outgrow 16 bits are not held.
+  EXPECT_TRUE(byShares.Holds(ClipLine({0, 5}, {16383, 6}, all)));
+  EXPECT_FALSE(byShares.Holds(ClipLine({0, 5}, {16384, 6}, all)));
   EXPECT_FALSE(byShares.Holds(ClipLine({0, kMin}, {1, kMax}, all)));
-  EXPECT_TRUE(byShares.Holds(fourBands));
+}
+
+// Bands hold whole rounds of eight rows, at most 2^16 pixels; rows too long
+// for eight of them leave nothing to hold.
+TEST(LineBatch, BandHeightFollowsTheWidth) {
+  const std::pair<std::int32_t, std::int32_t> cases[] = {
+      {1920, 32}, {2048, 32}, {2049, 24}, {1, 65536}, {3, 21840}, {8192, 8}, {8193, 0}, {0, 0}};
+  LineBatch batch(10, 10);
+  for (const auto& [width, rows] : cases) {
+    batch.SetSize(width, 10);
+    EXPECT_EQ(batch.BandHeight(), rows) << width;
+  }
+  EXPECT_FALSE(batch.Holds(ClipLine({0, 0}, {5, 5}, TRect{0, 0, 8193, 10})));
 }
 
 // A line held again is known by its end points alone; the box is that of
@@ -313,7 +373,7 @@ TEST(LineBatch, AgainFindsHeldLinesByTheirEndPoints) {
     EXPECT_TRUE(batch.Again(c.to, c.from, 2).Empty()) << "reversed is another line";
     EXPECT_TRUE(batch.Again(c.from, {c.to.x + 1, c.to.y}, 2).Empty());
   }
-  std::vector<std::uint32_t> pixels(401, 0);
+  std::vector<std::uint32_t> pixels(400, 0);
   batch.Draw(pixels.data());
   for (const Case& c : cases) EXPECT_TRUE(batch.Again(c.from, c.to, 3).Empty()) << "drawn";
 }
