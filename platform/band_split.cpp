@@ -4,6 +4,22 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+
+namespace {
+
+// Quotient and remainder of non-negative n by positive d, in 32 bits when
+// they fit (a good deal quicker than 64 on many processors).
+std::pair<std::int64_t, std::int64_t> Divide(std::int64_t n, std::int64_t d) {
+  if (n <= std::numeric_limits<std::uint32_t>::max() && d <= std::numeric_limits<std::uint32_t>::max()) {
+    const auto narrowN = static_cast<std::uint32_t>(n);
+    const auto narrowD = static_cast<std::uint32_t>(d);
+    return {narrowN / narrowD, narrowN % narrowD};
+  }
+  return {n / d, n % d};
+}
+
+}  // namespace
 
 std::int32_t BandSplit::BandOf(std::int32_t y, std::int32_t bandHeight) {
   if (y >= 0) return y / bandHeight;
@@ -26,13 +42,15 @@ BandSplit::BandSplit(const LineSpan& span, std::int32_t bandHeight) {
     // each further band adds bandHeight errorReset to N.
     const std::int64_t g = span.errorStep;
     const std::int64_t n = (rows - 1) * span.errorReset + span.error;
-    share = n / g + 1;
-    phase_ = static_cast<std::uint32_t>(n % g);
     const std::int64_t band = std::int64_t{bandHeight} * span.errorReset;
+    const auto [quotient, remainder] = Divide(n, g);
+    share = quotient + 1;
+    phase_ = static_cast<std::uint32_t>(remainder);
+    const auto [perBand, carry] = Divide(band, g);
     // A share this large never applies: the span ends first.
     perBand_ = static_cast<std::int32_t>(
-        std::min<std::int64_t>(band / g, std::numeric_limits<std::int32_t>::max() - 1));
-    carry_ = static_cast<std::uint32_t>(band % g);
+        std::min<std::int64_t>(perBand, std::numeric_limits<std::int32_t>::max() - 1));
+    carry_ = static_cast<std::uint32_t>(carry);
     divisor_ = static_cast<std::uint32_t>(g);
   }
   share_ = static_cast<std::int32_t>(std::min(share, count));

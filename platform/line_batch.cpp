@@ -25,10 +25,16 @@ LineBatch::LineBatch(std::size_t lines, std::size_t visits)
 void LineBatch::SetSize(std::int32_t width, std::int32_t height) {
   width_ = std::max(width, std::int32_t{0});
   height_ = std::max(height, std::int32_t{0});
-  bandHeight_ = width_ == 0 ? 0
-                            : static_cast<std::int32_t>(SpanLanes::kBandPixels / 8 / width_ * 8);
+  // The most rows, a power of two from eight up, that fit the lanes'
+  // indices; none when eight rows are already too many.
+  bandShift_ = 0;
+  if (width_ > 0 && width_ <= SpanLanes::kBandPixels / 8) {
+    bandShift_ = 3;
+    while ((std::int64_t{width_} << (bandShift_ + 1)) <= SpanLanes::kBandPixels) ++bandShift_;
+  }
+  bandHeight_ = bandShift_ == 0 ? 0 : std::int32_t{1} << bandShift_;
   const std::size_t bands =
-      bandHeight_ == 0 ? 0 : static_cast<std::size_t>((height_ + bandHeight_ - 1) / bandHeight_);
+      bandHeight_ == 0 ? 0 : static_cast<std::size_t>((height_ + bandHeight_ - 1) >> bandShift_);
   if (bandStart_.size() < bands + 1) {
     bandStart_.resize(bands + 1);
     bandFill_.resize(bands + 1);
@@ -43,16 +49,16 @@ bool LineBatch::Holds(const LineSpan& span) const {
 }
 
 std::size_t LineBatch::Slot(TPoint from, TPoint to) {
-  const auto mix = [](std::int32_t value, std::uint64_t factor) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)) * factor;
+  const auto both = [](TPoint p) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32 |
+           static_cast<std::uint32_t>(p.y);
   };
-  const std::uint64_t hash = mix(from.x, 0x9E3779B97F4A7C15u) ^ mix(from.y, 0xC2B2AE3D27D4EB4Fu) ^
-                             mix(to.x, 0x165667B19E3779F9u) ^ mix(to.y, 0x27D4EB2F165667C5u);
+  const std::uint64_t hash = both(from) * 0x9E3779B97F4A7C15u ^ both(to) * 0xC2B2AE3D27D4EB4Fu;
   return static_cast<std::size_t>(hash >> 40) & (kSlots - 1);
 }
 
 std::size_t LineBatch::Bands(TPoint first, TPoint last) const {
-  return static_cast<std::size_t>(last.y / bandHeight_ - first.y / bandHeight_) + 1;
+  return static_cast<std::size_t>((last.y >> bandShift_) - (first.y >> bandShift_)) + 1;
 }
 
 bool LineBatch::Full(std::size_t bands) const {
@@ -134,7 +140,7 @@ void LineBatch::Clear() {
 void LineBatch::Draw(std::uint32_t* pixels) {
   if (held_ == 0) return;
   const std::int32_t height = bandHeight_;
-  const std::size_t bands = static_cast<std::size_t>((height_ + height - 1) / height);
+  const std::size_t bands = static_cast<std::size_t>((height_ + height - 1) >> bandShift_);
   std::fill(bandStart_.begin(), bandStart_.begin() + static_cast<std::ptrdiff_t>(bands) + 1, 0);
 
   // The walks of the lines still live, and how many shares each band has
@@ -145,8 +151,8 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     if (held.repeated) continue;
     const LineSpan span = held.Span();
     Walk& walk = walks_[walks++];
-    walk.firstBand = span.first.y / height;
-    walk.lastBand = span.last.y / height;
+    walk.firstBand = span.first.y >> bandShift_;
+    walk.lastBand = span.last.y >> bandShift_;
     // A steep span's lanes start on a row that is a multiple of eight, so
     // every band's share (a multiple of eight rows) is whole rounds.
     const std::int32_t lead = span.xMajor ? 0 : span.first.y % 8;

@@ -35,10 +35,11 @@ class LineBatch {
   // Allocates only when the buffer needs more bands than ever before.
   void SetSize(std::int32_t width, std::int32_t height);
 
-  // Rows in a band: as many whole rounds of eight rows as hold at most
-  // 2^16 pixels (32 rows of 1,920), so that a band's pixels stay in the
-  // core's own cache and a steep span's lanes keep to whole rounds from
-  // band to band. 0 when the rows are too long for even eight of them.
+  // Rows in a band: the largest power of two, eight or more, whose rows
+  // hold at most 2^16 pixels (32 rows of 1,920), so that a band's pixels
+  // stay in the core's own cache and a steep span's lanes keep to whole
+  // rounds of eight from band to band. 0 when the rows are too long for
+  // even eight of them.
   std::int32_t BandHeight() const { return bandHeight_; }
 
   // Whether a span can be held: its walk fits the lanes, and the rows are
@@ -102,6 +103,7 @@ class LineBatch {
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::int32_t bandHeight_ = 0;
+  std::int32_t bandShift_ = 0;  // bandHeight_ is 1 << bandShift_
   std::vector<Held> lines_;
   std::size_t held_ = 0;
   std::vector<Walk> walks_;

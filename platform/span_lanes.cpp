@@ -16,24 +16,34 @@ void SpanLanes::Start(const LineSpan& span, std::int32_t rowLength, std::int32_t
   // step is undone when it reaches the reset.
   for (std::int32_t k = 0; k < lead; ++k) {
     error += step;
-    const bool back = error >= reset;
-    if (back) error -= reset;
-    index -= major + (back ? minor : 0);
+    const std::int64_t back = error >= reset;
+    error -= back * reset;
+    index -= major + back * minor;
   }
+  // The branches here would go either way at random: arithmetic instead.
   for (int lane = 0; lane < 8; ++lane) {
     index_[lane] = static_cast<std::uint16_t>(index);
     error_[lane] = static_cast<std::int16_t>(error);
     error -= step;
-    const bool under = error < 0;
-    if (under) error += reset;
-    index += major + (under ? minor : 0);
+    const std::int64_t under = error < 0;
+    error += under * reset;
+    index += major + under * minor;
   }
-  // step <= reset, so eight steps hold at most eight resets.
-  const std::int64_t resets = 8 * step / reset;
-  errorDrop_ = static_cast<std::int16_t>(8 * step - resets * reset);
-  errorReset_ = static_cast<std::int16_t>(reset);
-  roundStep_ = static_cast<std::uint16_t>(8 * major + resets * minor);
-  minorStep_ = static_cast<std::uint16_t>(minor);
+  // step <= reset, so eight steps hold at most eight resets: found bit by
+  // bit rather than by a division.
+  std::int64_t drops = 8 * step;
+  std::int64_t resets = 0;
+  for (std::int64_t bit = 8; bit > 0; bit >>= 1) {
+    const std::int64_t fits = drops >= bit * reset;
+    drops -= fits * bit * reset;
+    resets += fits * bit;
+  }
+  const auto drop = static_cast<std::int16_t>(drops);
+  const auto wrap = static_cast<std::int16_t>(reset);
+  errorSteps_ = LaneValues{drop, drop, drop, drop, wrap, wrap, wrap, wrap};
+  const auto round = static_cast<std::uint16_t>(8 * major + resets * minor);
+  const auto across = static_cast<std::uint16_t>(minor);
+  indexSteps_ = LaneIndices{round, round, round, round, across, across, across, across};
   colour_ = colour;
   done_ = lead;
 }

@@ -62,20 +62,22 @@ class SpanLanes {
 
   LaneIndices index_;
   LaneValues error_;
-  std::int16_t errorDrop_ = 0;  // 8 errorStep modulo errorReset
-  std::int16_t errorReset_ = 1;
-  std::uint16_t roundStep_ = 0;  // index change over eight steps, one minor step short
-  std::uint16_t minorStep_ = 0;
+  // Four copies each of: 8 errorStep modulo errorReset, and errorReset; of
+  // the index change over eight steps, one minor step short, and of the
+  // minor step. Kept in pairs so that each spreads to a whole vector with
+  // one instruction.
+  LaneValues errorSteps_;
+  LaneIndices indexSteps_;
   std::uint32_t colour_ = 0;
   std::int32_t done_ = 0;  // lanes of the current round already painted
 };
 
 inline SpanLanes::Step SpanLanes::Constants() const {
   Step step;
-  step.drop = LaneValues{} + errorDrop_;
-  step.reset = LaneValues{} + errorReset_;
-  step.round = LaneIndices{} + roundStep_;
-  step.minor = LaneIndices{} + minorStep_;
+  step.drop = __builtin_shufflevector(errorSteps_, errorSteps_, 0, 1, 2, 3, 0, 1, 2, 3);
+  step.reset = __builtin_shufflevector(errorSteps_, errorSteps_, 4, 5, 6, 7, 4, 5, 6, 7);
+  step.round = __builtin_shufflevector(indexSteps_, indexSteps_, 0, 1, 2, 3, 0, 1, 2, 3);
+  step.minor = __builtin_shufflevector(indexSteps_, indexSteps_, 4, 5, 6, 7, 4, 5, 6, 7);
   return step;
 }
 

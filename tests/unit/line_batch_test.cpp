@@ -337,11 +337,12 @@ TEST(LineBatch, RefusesLinesWhenFull) {
   EXPECT_FALSE(byShares.Holds(ClipLine({0, kMin}, {1, kMax}, all)));
 }
 
-// Bands hold whole rounds of eight rows, at most 2^16 pixels; rows too long
-// for eight of them leave nothing to hold.
+// Bands are a power of two rows, eight or more, of at most 2^16 pixels;
+// rows too long for eight of them leave nothing to hold.
 TEST(LineBatch, BandHeightFollowsTheWidth) {
   const std::pair<std::int32_t, std::int32_t> cases[] = {
-      {1920, 32}, {2048, 32}, {2049, 24}, {1, 65536}, {3, 21840}, {8192, 8}, {8193, 0}, {0, 0}};
+      {1920, 32}, {2048, 32}, {2049, 16}, {2560, 16}, {1, 65536}, {3, 16384}, {8192, 8}, {8193, 0},
+      {0, 0}};
   LineBatch batch(10, 10);
   for (const auto& [width, rows] : cases) {
     batch.SetSize(width, 10);
