@@ -21,6 +21,7 @@
 
 typedef std::uint16_t LaneIndices __attribute__((vector_size(16)));
 typedef std::int16_t LaneValues __attribute__((vector_size(16)));
+typedef std::uint64_t LaneQuads __attribute__((vector_size(16)));
 
 class SpanLanes {
  public:
@@ -55,10 +56,16 @@ class SpanLanes {
   Step Constants() const;
   static void Advance(const Step& step, LaneIndices& index, LaneValues& error);
   static void StoreAll(std::uint32_t* band, std::uint32_t colour, LaneIndices index);
-  // Stores lanes [from, to) (from < to); the others store again the pixel
-  // of lane `from`, which is harmless.
-  static void StoreSome(std::uint32_t* band, std::uint32_t colour, LaneIndices index,
-                        std::int32_t from, std::int32_t to);
+  // Store some lanes only; the others store again the pixel of a lane that
+  // is stored, which is harmless. Lanes [from, 8), the others repeating
+  // lane 7; lanes [0, to), the others repeating lane 0; and lanes
+  // [from, to) (from < to), the others repeating lane `from`.
+  static void StoreFrom(std::uint32_t* band, std::uint32_t colour, LaneIndices index,
+                        std::int32_t from);
+  static void StoreBelow(std::uint32_t* band, std::uint32_t colour, LaneIndices index,
+                         std::int32_t to);
+  static void StoreBetween(std::uint32_t* band, std::uint32_t colour, LaneIndices index,
+                           std::int32_t from, std::int32_t to);
 
   LaneIndices index_;
   LaneValues error_;
@@ -91,24 +98,55 @@ inline void SpanLanes::Advance(const Step& step, LaneIndices& index, LaneValues&
 }
 
 inline void SpanLanes::StoreAll(std::uint32_t* band, std::uint32_t colour, LaneIndices index) {
-  band[index[0]] = colour;
-  band[index[1]] = colour;
-  band[index[2]] = colour;
-  band[index[3]] = colour;
-  band[index[4]] = colour;
-  band[index[5]] = colour;
-  band[index[6]] = colour;
-  band[index[7]] = colour;
+  // Four lanes at a time through a 64-bit register, then split with
+  // shifts: lane by lane extraction would crowd the vector units, which
+  // the lanes' own arithmetic needs.
+  const LaneQuads quads = __builtin_bit_cast(LaneQuads, index);
+  const std::uint64_t low = quads[0];
+  const std::uint64_t high = quads[1];
+  band[static_cast<std::uint16_t>(low)] = colour;
+  band[static_cast<std::uint16_t>(low >> 16)] = colour;
+  band[static_cast<std::uint16_t>(low >> 32)] = colour;
+  band[low >> 48] = colour;
+  band[static_cast<std::uint16_t>(high)] = colour;
+  band[static_cast<std::uint16_t>(high >> 16)] = colour;
+  band[static_cast<std::uint16_t>(high >> 32)] = colour;
+  band[high >> 48] = colour;
 }
 
-inline void SpanLanes::StoreSome(std::uint32_t* band, std::uint32_t colour, LaneIndices index,
-                                 std::int32_t from, std::int32_t to) {
-  const LaneValues lanes = {0, 1, 2, 3, 4, 5, 6, 7};
-  const LaneValues keep = (lanes > static_cast<std::int16_t>(from - 1)) &
-                          (lanes < static_cast<std::int16_t>(to));
+namespace span_lanes_detail {
+
+inline constexpr LaneValues kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
+
+inline LaneIndices Choose(LaneValues keep, LaneIndices index, LaneIndices otherwise) {
   const LaneIndices kept = __builtin_convertvector(keep, LaneIndices);
-  const LaneIndices again = LaneIndices{} + index[from];
-  StoreAll(band, colour, (index & kept) | (again & ~kept));
+  return (index & kept) | (otherwise & ~kept);
+}
+
+}  // namespace span_lanes_detail
+
+inline void SpanLanes::StoreFrom(std::uint32_t* band, std::uint32_t colour, LaneIndices index,
+                                 std::int32_t from) {
+  using span_lanes_detail::kLaneNumbers;
+  const LaneValues keep = kLaneNumbers > static_cast<std::int16_t>(from - 1);
+  const LaneIndices last = __builtin_shufflevector(index, index, 7, 7, 7, 7, 7, 7, 7, 7);
+  StoreAll(band, colour, span_lanes_detail::Choose(keep, index, last));
+}
+
+inline void SpanLanes::StoreBelow(std::uint32_t* band, std::uint32_t colour, LaneIndices index,
+                                  std::int32_t to) {
+  using span_lanes_detail::kLaneNumbers;
+  const LaneValues keep = kLaneNumbers < static_cast<std::int16_t>(to);
+  const LaneIndices first = __builtin_shufflevector(index, index, 0, 0, 0, 0, 0, 0, 0, 0);
+  StoreAll(band, colour, span_lanes_detail::Choose(keep, index, first));
+}
+
+inline void SpanLanes::StoreBetween(std::uint32_t* band, std::uint32_t colour, LaneIndices index,
+                                    std::int32_t from, std::int32_t to) {
+  using span_lanes_detail::kLaneNumbers;
+  const LaneValues keep = (kLaneNumbers > static_cast<std::int16_t>(from - 1)) &
+                          (kLaneNumbers < static_cast<std::int16_t>(to));
+  StoreAll(band, colour, span_lanes_detail::Choose(keep, index, LaneIndices{} + index[from]));
 }
 
 inline void SpanLanes::Paint(std::uint32_t* band, std::int32_t count, std::uint16_t next) {
@@ -120,12 +158,13 @@ inline void SpanLanes::Paint(std::uint32_t* band, std::int32_t count, std::uint1
   // Pixels from the first lane of the current round to the end of this piece.
   std::int32_t total = done + count;
   if (done > 0) {
-    StoreSome(band, colour, index, done, total < 8 ? total : 8);
     if (total < 8) {
+      StoreBetween(band, colour, index, done, total);
       done_ = total;
       index_ = index - next;
       return;
     }
+    StoreFrom(band, colour, index, done);
     Advance(step, index, error);
     total -= 8;
   }
@@ -134,7 +173,7 @@ inline void SpanLanes::Paint(std::uint32_t* band, std::int32_t count, std::uint1
     Advance(step, index, error);
   }
   total &= 7;
-  if (total > 0) StoreSome(band, colour, index, 0, total);
+  if (total > 0) StoreBelow(band, colour, index, total);
   done_ = total;
   index_ = index - next;
   error_ = error;
