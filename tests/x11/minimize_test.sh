@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# Minimized: the program keeps running through several ticks without a word
+# on stderr and without showing itself again; restored, its window shows the
+# picture the passes drew meanwhile, at the same size, and the next pass
+# draws in it; Enter then ends it with status 0.
+# usage: minimize_test.sh PATH/TO/pelimor PATH/TO/pelimor-render
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
+
+# Ticks come 2 s apart from start-up, and a pass takes about a second; tick_ms
+# K is the earliest pass K can start.
+tick_ms() { echo $((program_start_ms + 2000 * $1)); }
+sleep_until_ms() {
+  local wait=$(($1 - $(now_ms)))
+  [ "$wait" -gt 0 ] && sleep "$(echo "scale=3; $wait / 1000" | bc)"
+}
+maximized() {
+  local state
+  state=$(xprop -id "$window" _NET_WM_STATE)
+  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
+}
+map_state() { xwininfo -id "$window" | awk '/Map State:/ {print $3}'; }
+# program_idle: no CPU time used over a quarter of a second. Waiting for a
+# tick takes none; a pass, paced or not, takes some in every frame.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
+program_idle() {
+  local before
+  before=$(cpu_ticks)
+  sleep 0.25
+  [ "$(cpu_ticks)" = "$before" ]
+}
+minimized() {
+  [ "$(map_state)" = IsUnMapped ] && xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN
+}
+
+# after_a_pass DEADLINE_MS: returns once the picture has been seen changing
+# and then standing still, not black: a pass ran and is over. The last look
+# is left in $work/previous.xwd.
+after_a_pass() {
+  local changed=
+  shot "$work/previous.xwd" || return 1
+  while [ "$(now_ms)" -lt "$1" ]; do
+    sleep 0.15
+    shot "$work/current.xwd" || return 1
+    if [ "$(differing_pixels "$work/previous.xwd" "$work/current.xwd")" != 0 ]; then
+      changed=1
+    elif [ -n "$changed" ] && ! all_black "$work/current.xwd"; then
+      return 0
+    fi
+    mv "$work/current.xwd" "$work/previous.xwd"
+  done
+  return 1
+}
+
+# Every pass covers the same pixels, whatever its colours, so one pass of
+# pelimor-render tells which pixels any pass draws. figure_mask NAME makes
+# $work/NAME.mask.png from reference NAME, white where it drew, and counts
+# those pixels in $figure_pixels.
+figure_mask() {
+  convert "$work/$1.png" -fill white +opaque black "$work/$1.mask.png"
+  figure_pixels=$(convert "$work/$1.mask.png" -format '%[fx:round(mean*w*h)]' info:)
+}
+# pixels_in_first_only A B: how many pixels are white in mask A, black in B.
+pixels_in_first_only() {
+  convert "$1" \( "$2" -negate \) -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
+}
+# shows_figure SHOT MASK: the shot is the mask's size, draws nothing outside
+# the figure and leaves at most one in a thousand of its $figure_pixels black
+# (a pass whose pen colour wraps round draws a few of them in black). Sets
+# $outside and $missing for the messages.
+shows_figure() {
+  outside=unknown missing=unknown
+  convert "$(image "$1")" -fill white +opaque black "$work/shot.mask.png" || return 1
+  [ "$(identify -format %wx%h "$work/shot.mask.png")" = "$(identify -format %wx%h "$2")" ] || return 1
+  outside=$(pixels_in_first_only "$work/shot.mask.png" "$2")
+  missing=$(pixels_in_first_only "$2" "$work/shot.mask.png")
+  [ "$outside" = 0 ] && [ "$missing" -le $((figure_pixels / 1000)) ]
+}
+
+start_desktop 1280x800
+start_program
+wait_window
+focus
+wait_until 2000 maximized || abort "the window did not start maximized"
+maximized_geometry=$(client_geometry)
+
+# Minimized before the first tick, so every pass so far is drawn unseen.
+xdotool windowminimize --sync "$window"
+wait_until 3000 minimized || abort "the window could not be minimized"
+[ "$(now_ms)" -lt "$(tick_ms 1)" ] || log "note: minimized only after the first tick"
+reference figure 1
+
+# Three ticks; the third pass is over about a second after its tick.
+sleep_until_ms $(($(tick_ms 3) + 900))
+if alive; then
+  pass "still running after three ticks minimized"
+else
+  wait_exit 0
+  abort "ended while minimized, status $exit_status; stderr: $(cat "$work/stderr")"
+fi
+check "nothing on stderr while minimized" test ! -s "$work/stderr"
+check "still minimized: the passes do not show the window" minimized
+await_reference figure
+figure_mask figure
+
+# Restored in the quiet second before tick 4: the window shows the passes
+# drawn while it was minimized at once, not after another pass. A late pass
+# 3 would answer the restore only once it is over, so the restore waits for
+# the program to be idle; a window mapped too close to tick 4 tells nothing.
+wait_until 3000 program_idle || log "note: the program was still busy at $(($(now_ms) - program_start_ms)) ms"
+wmctrl -i -a "$window"
+check "restored" wait_until 3000 eval '[ "$(map_state)" = IsViewable ]'
+viewable_ms=$(now_ms)
+check "maximized at its old size when restored" \
+  wait_until 2000 eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'
+shown_at_once=unknown
+if [ "$viewable_ms" -lt $(($(tick_ms 4) - 500)) ]; then
+  # An idle program answers the map within milliseconds; a look sooner than
+  # this may come before the answer.
+  sleep_until_ms $((viewable_ms + 200))
+  while [ "$(now_ms)" -lt "$(tick_ms 4)" ]; do
+    shot "$work/restored.xwd" || break
+    if shows_figure "$work/restored.xwd" "$work/figure.mask.png"; then shown_at_once=yes; break; fi
+    shown_at_once=no
+    sleep 0.05
+  done
+fi
+case $shown_at_once in
+  yes) pass "when restored, it shows at once what the passes drew while minimized" ;;
+  no) fail "when restored, the picture is not the passes' ($missing of the figure's pixels black, $outside outside it)"
+      keep_shot "$work/restored.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-restored.png" ;;
+  *) log "note: restored too late to look before the next pass" ;;
+esac
+
+# The next pass draws in the restored window, about its centre.
+if ! after_a_pass $(($(now_ms) + 10000)); then
+  fail "no pass was seen drawing in the restored window"
+  keep_shot "$work/previous.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-after.png"
+elif shows_figure "$work/previous.xwd" "$work/figure.mask.png"; then
+  pass "a pass draws the figure in the restored window"
+else
+  fail "a pass in the restored window leaves $missing of the figure's pixels black and draws $outside outside it"
+  keep_shot "$work/previous.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-after.png"
+fi
+check "nothing on stderr" test ! -s "$work/stderr"
+[ -s "$work/stderr" ] && log "stderr: $(head -c 2000 "$work/stderr")"
+
+focus
+xdotool key Return
+if wait_exit 10000; then
+  check "Enter ends it with status 0 (got $exit_status)" test "$exit_status" -eq 0
+else
+  fail "Enter did not end it within 10 s"
+fi
+finish

@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# A storm of input while passes run: 1,000 key presses that are not Enter
+# (letters, digits, Escape, Space, arrows, F-keys, with Shift, Ctrl and Alt)
+# interleaved with 100 size changes and maximize toggles. Afterwards the
+# program is still running with its window and caption, its resident memory
+# back at the maximized size is what it was after the first pass, a pass
+# still draws the whole figure, nothing went to stderr, and Enter still ends
+# it with status 0.
+# usage: storm_test.sh PATH/TO/pelimor PATH/TO/pelimor-render
+source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
+
+readonly rounds=10
+readonly keys_per_round=100  # in two batches, either side of the resizes
+readonly resizes_per_round=10
+# Rounds start this far apart, so the storm spans several passes and meets
+# them at different points of the 2 s cycle.
+readonly round_ms=900
+# Growth allowed over the storm. The drawing surface keeps the largest
+# capacity it has had and the storm never asks for more than the maximized
+# size, so what is left is event queues and allocator slack, well under this;
+# a leaked surface or framebuffer per resize is megabytes each.
+readonly rss_margin_kb=4096
+
+# The same storm every run, so a failure can be replayed.
+RANDOM=20240
+
+# Keys that end nothing: no Enter, and none of openbox's default bindings
+# (Alt+F4, Alt+Escape, Alt+Space, Alt+Tab, Ctrl+Alt+arrows, Shift+Alt+arrows,
+# Super, Print), which would close, lower, or take the keyboard from the window.
+plain_keys=(Escape space Tab BackSpace Delete Insert Home End Prior Next Left Right Up Down
+  minus period comma slash semicolon)
+for c in {a..z} {0..9}; do plain_keys+=("$c"); done
+for n in {1..12}; do plain_keys+=("F$n"); done
+modifiers=(shift ctrl alt ctrl+shift)
+# storm_key: sets $key. Not called as $(...): a subshell reseeds RANDOM.
+storm_key() {
+  key=${plain_keys[RANDOM % ${#plain_keys[@]}]}
+  # About half the keys come with a modifier.
+  if ((RANDOM % 2)); then
+    local modifier=${modifiers[RANDOM % ${#modifiers[@]}]}
+    case "$modifier+$key" in
+      *alt+F4 | *alt+Escape | *alt+space | *alt+Tab) ;;
+      *) key=$modifier+$key ;;
+    esac
+  fi
+}
+key_batch() {  # COUNT: presses COUNT storm keys in one go
+  local batch=() i key
+  for ((i = 0; i < $1; i++)); do
+    storm_key
+    batch+=("$key")
+  done
+  xdotool key --delay 0 "${batch[@]}"
+  keys_sent=$((keys_sent + $1))
+}
+
+# Sizes at most the maximized client area's, down to a single pixel.
+sizes=(1x1 40x30 300x200 641x479 1000x700 1279x780 97x733 1200x64 800x600 512x512)
+resize_once() {  # N: a size change, through the client or the window manager
+  local size=${sizes[RANDOM % ${#sizes[@]}]}
+  if (($1 % 2)); then
+    xdotool windowsize "$window" "${size%x*}" "${size#*x}" 2>/dev/null
+  else
+    wmctrl -i -r "$window" -e "0,$((RANDOM % 200)),$((RANDOM % 100)),${size%x*},${size#*x}"
+  fi
+  resizes_sent=$((resizes_sent + 1))
+}
+toggle_maximized() {
+  wmctrl -i -r "$window" -b toggle,maximized_vert,maximized_horz
+  resizes_sent=$((resizes_sent + 1))
+}
+
+maximized() {
+  local state
+  state=$(xprop -id "$window" _NET_WM_STATE)
+  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
+}
+sleep_until_ms() {
+  local wait=$(($1 - $(now_ms)))
+  [ "$wait" -gt 0 ] && sleep "$(echo "scale=3; $wait / 1000" | bc)"
+}
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$program_pid/status"; }
+
+# after_a_pass DEADLINE_MS: returns once the picture has been seen changing
+# and then standing still, not black: a pass ran and is over. The last look
+# is left in $work/previous.xwd.
+after_a_pass() {
+  local changed=
+  shot "$work/previous.xwd" || return 1
+  while [ "$(now_ms)" -lt "$1" ]; do
+    sleep 0.15
+    shot "$work/current.xwd" || return 1
+    if [ "$(differing_pixels "$work/previous.xwd" "$work/current.xwd")" != 0 ]; then
+      changed=1
+    elif [ -n "$changed" ] && ! all_black "$work/current.xwd"; then
+      return 0
+    fi
+    mv "$work/current.xwd" "$work/previous.xwd"
+  done
+  return 1
+}
+
+# Every pass covers the same pixels, whatever its colours, so one pass of
+# pelimor-render tells which pixels any pass draws. figure_mask NAME makes
+# $work/NAME.mask.png from reference NAME, white where it drew, and counts
+# those pixels in $figure_pixels.
+figure_mask() {
+  convert "$work/$1.png" -fill white +opaque black "$work/$1.mask.png"
+  figure_pixels=$(convert "$work/$1.mask.png" -format '%[fx:round(mean*w*h)]' info:)
+}
+# pixels_in_first_only A B: how many pixels are white in mask A, black in B.
+pixels_in_first_only() {
+  convert "$1" \( "$2" -negate \) -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
+}
+# shows_figure SHOT MASK: the shot is the mask's size, draws nothing outside
+# the figure and leaves at most one in a thousand of its $figure_pixels black
+# (a pass whose pen colour wraps round draws a few of them in black). Sets
+# $outside and $missing for the messages.
+shows_figure() {
+  outside=unknown missing=unknown
+  convert "$(image "$1")" -fill white +opaque black "$work/shot.mask.png" || return 1
+  [ "$(identify -format %wx%h "$work/shot.mask.png")" = "$(identify -format %wx%h "$2")" ] || return 1
+  outside=$(pixels_in_first_only "$work/shot.mask.png" "$2")
+  missing=$(pixels_in_first_only "$2" "$work/shot.mask.png")
+  [ "$outside" = 0 ] && [ "$missing" -le $((figure_pixels / 1000)) ]
+}
+
+start_desktop 1280x800
+start_program
+wait_window
+focus
+wait_until 2000 maximized || abort "the window did not start maximized"
+maximized_geometry=$(client_geometry)
+
+# The first pass fills the program's lasting allocations (its memoized
+# trigonometry grows while the pass runs), so the baseline comes after it.
+after_a_pass $(($(now_ms) + 15000)) || abort "no first pass was seen"
+baseline_kb=$(rss_kb)
+log "after the first pass: VmRSS $baseline_kb kB, client area $maximized_geometry"
+reference figure 1
+await_reference figure
+figure_mask figure
+
+keys_sent=0
+resizes_sent=0
+focus_lost=0
+storm_start_ms=$(now_ms)
+for ((round = 1; round <= rounds; round++)); do
+  sleep_until_ms $((storm_start_ms + (round - 1) * round_ms))
+  # The keys go to whichever window has the keyboard; a round that finds
+  # the program without it is counted, since those keys tested nothing.
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] || focus_lost=$((focus_lost + 1))
+  focus
+  key_batch $((keys_per_round / 2))
+  toggle_maximized
+  for ((n = 1; n <= resizes_per_round / 2 - 1; n++)); do resize_once "$n"; done
+  key_batch $((keys_per_round / 2))
+  for ((n = resizes_per_round / 2; n <= resizes_per_round - 2; n++)); do resize_once "$n"; done
+  toggle_maximized
+  if ! alive; then
+    wait_exit 0
+    abort "ended during storm round $round, status $exit_status; stderr: $(cat "$work/stderr")"
+  fi
+done
+log "storm: $keys_sent keys, $resizes_sent resizes and toggles in $(($(now_ms) - storm_start_ms)) ms"
+check "the storm had $((rounds * keys_per_round)) keys and $((rounds * resizes_per_round)) resizes" \
+  test "$keys_sent" -eq $((rounds * keys_per_round)) -a "$resizes_sent" -eq $((rounds * resizes_per_round))
+check "the window had the keyboard through the storm ($focus_lost rounds without it)" \
+  test "$focus_lost" -eq 0
+
+# An even number of toggles ends maximized, but a toggle can cross a resize
+# on its way through the window manager; the storm ends in the baseline's state.
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+check "still running after the storm" alive
+check "maximized again, at the first pass's size" \
+  wait_until 3000 eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'
+check "the window is still there with its caption" eval \
+  '[ "$(xdotool search --onlyvisible --pid "$program_pid" --name "$caption_pattern" 2>/dev/null | head -1)" = "$window" ] &&
+   [ "$(xdotool getwindowname "$window")" = "$caption" ]'
+
+# A pass under way when the storm ended may be followed by the queued events
+# and the size change; the second pass seen is wholly at the final size.
+if after_a_pass $(($(now_ms) + 15000)) && after_a_pass $(($(now_ms) + 15000)); then
+  after_kb=$(rss_kb)
+  log "after the storm: VmRSS $after_kb kB (first pass: $baseline_kb kB)"
+  check "resident memory is flat: $((after_kb - baseline_kb)) kB more than after the first pass" \
+    test "$after_kb" -le $((baseline_kb + rss_margin_kb))
+  if shows_figure "$work/previous.xwd" "$work/figure.mask.png"; then
+    pass "a pass after the storm draws the figure about the maximized window's centre"
+  else
+    fail "a pass after the storm leaves $missing of the figure's pixels black and draws $outside outside it"
+    keep_shot "$work/previous.xwd" "${TMPDIR:-/tmp}/pelimor-storm-test-after.png"
+  fi
+else
+  fail "no pass was seen drawing after the storm"
+  keep_shot "$work/previous.xwd" "${TMPDIR:-/tmp}/pelimor-storm-test-after.png"
+fi
+check "nothing on stderr" test ! -s "$work/stderr"
+[ -s "$work/stderr" ] && log "stderr: $(head -c 2000 "$work/stderr")"
+
+focus
+xdotool key Return
+if wait_exit 10000; then
+  check "Enter after the storm ends it with status 0 (got $exit_status)" test "$exit_status" -eq 0
+else
+  fail "Enter after the storm did not end it within 10 s"
+fi
+finish
