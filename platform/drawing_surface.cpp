@@ -33,10 +33,11 @@ std::size_t Area(std::int32_t width, std::int32_t height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
-// How much a batch holds. A pass is 900,000 lines, drawn in batches of this
-// many; its repeats mostly come within a few hundred lines, and a batch's
-// lines and walks take about 2 MB.
+// How much a batch holds. A pass is 900,000 lines; the figure draws about
+// three in five of them again within a few hundred lines, and the batch
+// keeps a repeat as an 8-byte entry. About 2 MB in all.
 constexpr std::size_t kBatchLines = 8192;
+constexpr std::size_t kBatchEntries = 4 * kBatchLines;
 // Band shares: a line of the figure crosses about eight bands of 32 rows.
 constexpr std::size_t kBatchVisits = kBatchLines * 12;
 
@@ -56,7 +57,7 @@ DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height)
     : width_(NonNegative(width)),
       height_(NonNegative(height)),
       pixels_(Area(width_, height_), 0),
-      batch_(kBatchLines, kBatchVisits) {
+      batch_(kBatchLines, kBatchEntries, kBatchVisits) {
   batch_.SetSize(width_, height_);
 }
 

@@ -16,8 +16,10 @@ constexpr std::int32_t kPrefetchDistance = 4;
 
 }  // namespace
 
-LineBatch::LineBatch(std::size_t lines, std::size_t visits)
-    : lines_(std::min<std::size_t>(lines, std::numeric_limits<std::uint16_t>::max() + std::size_t{1})),
+LineBatch::LineBatch(std::size_t lines, std::size_t entries, std::size_t visits)
+    : lines_(std::clamp<std::size_t>(lines, 1, std::numeric_limits<std::uint16_t>::max() + std::size_t{1})),
+      order_(std::max<std::size_t>(entries, 1)),
+      live_(order_.size()),
       walks_(lines_.size()),
       visits_(visits),
       latest_(kSlots, -1) {}
@@ -61,10 +63,6 @@ std::size_t LineBatch::Bands(TPoint first, TPoint last) const {
   return static_cast<std::size_t>((last.y >> bandShift_) - (first.y >> bandShift_)) + 1;
 }
 
-bool LineBatch::Full(std::size_t bands) const {
-  return held_ == lines_.size() || visitsHeld_ + bands > visits_.size();
-}
-
 LineSpan LineBatch::Held::Span() const {
   LineSpan span;
   span.count = count;
@@ -83,80 +81,81 @@ LineSpan LineBatch::Held::Span() const {
 bool LineBatch::Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t colour) {
   const LineSpan down = Downward(span);
   const std::size_t bands = Bands(down.first, down.last);
-  if (Full(bands)) return false;
-  std::int32_t& latest = latest_[Slot(from, to)];
-  if (latest >= 0 && static_cast<std::size_t>(latest) < held_) {
-    // Drawn again from the same end points after all (the caller asks
-    // Again() first only when it can skip the clipping).
-    Held& earlier = lines_[static_cast<std::size_t>(latest)];
-    if (earlier.from == from && earlier.to == to) earlier.repeated = true;
+  if (held_ == lines_.size() || entries_ == order_.size() || visitsHeld_ + bands > visits_.size()) {
+    return false;
   }
-  latest = static_cast<std::int32_t>(held_);
+  latest_[Slot(from, to)] = static_cast<std::int32_t>(held_);
+  order_[entries_] = Entry{static_cast<std::uint16_t>(held_), false, colour};
   lines_[held_] = Held{from,
                        to,
                        down.first,
                        down.last,
-                       static_cast<std::int32_t>(down.count),
-                       static_cast<std::int32_t>(down.error),
-                       static_cast<std::int32_t>(down.errorStep),
-                       static_cast<std::int32_t>(down.errorReset),
-                       static_cast<std::int32_t>(down.lastError),
-                       colour,
+                       static_cast<std::int16_t>(down.count),
+                       static_cast<std::int16_t>(down.error),
+                       static_cast<std::int16_t>(down.errorStep),
+                       static_cast<std::int16_t>(down.errorReset),
+                       static_cast<std::int16_t>(down.lastError),
                        down.xMajor,
                        static_cast<std::int8_t>(down.majorSign),
                        static_cast<std::int8_t>(down.minorSign),
-                       false};
+                       static_cast<std::int32_t>(bands),
+                       static_cast<std::int32_t>(entries_)};
   ++held_;
+  ++entries_;
   visitsHeld_ += bands;
   return true;
 }
 
 TRect LineBatch::Again(TPoint from, TPoint to, std::uint32_t colour) {
-  std::int32_t& latest = latest_[Slot(from, to)];
-  if (latest < 0 || static_cast<std::size_t>(latest) >= held_) return {};
-  Held& earlier = lines_[static_cast<std::size_t>(latest)];
-  if (!(earlier.from == from && earlier.to == to)) return {};
-  const std::size_t bands = Bands(earlier.first, earlier.last);
-  if (Full(bands)) return {};
-  // The same end points give the same pixels in the same order, the
-  // later copy painting over every one of them.
-  earlier.repeated = true;
-  Held& again = lines_[held_];
-  again = earlier;
-  again.colour = colour;
-  again.repeated = false;
-  latest = static_cast<std::int32_t>(held_);
-  ++held_;
-  visitsHeld_ += bands;
-  return TRect{std::min(again.first.x, again.last.x), again.first.y,
-               std::max(again.first.x, again.last.x) + 1, again.last.y + 1};
+  const std::int32_t latest = latest_[Slot(from, to)];
+  if (latest < 0 || static_cast<std::size_t>(latest) >= held_ || entries_ == order_.size()) {
+    return {};
+  }
+  Held& line = lines_[static_cast<std::size_t>(latest)];
+  if (!(line.from == from && line.to == to)) return {};
+  // The same end points give the same pixels in the same order, the later
+  // entry painting over every one of them; the line's band shares stay
+  // as they were.
+  order_[static_cast<std::size_t>(line.entry)].dropped = true;
+  order_[entries_] = Entry{static_cast<std::uint16_t>(latest), false, colour};
+  line.entry = static_cast<std::int32_t>(entries_);
+  ++entries_;
+  return TRect{std::min(line.first.x, line.last.x), line.first.y,
+               std::max(line.first.x, line.last.x) + 1, line.last.y + 1};
 }
 
 void LineBatch::Clear() {
   held_ = 0;
+  entries_ = 0;
   visitsHeld_ = 0;
 }
 
 void LineBatch::Draw(std::uint32_t* pixels) {
-  if (held_ == 0) return;
+  if (entries_ == 0) return;
   const std::int32_t height = bandHeight_;
   const std::size_t bands = static_cast<std::size_t>((height_ + height - 1) >> bandShift_);
   std::fill(bandStart_.begin(), bandStart_.begin() + static_cast<std::ptrdiff_t>(bands) + 1, 0);
 
-  // The walks of the lines still live, and how many shares each band has
-  // (counted as a difference: +1 where a line's bands begin, -1 past the end).
-  std::size_t walks = 0;
-  for (std::size_t i = 0; i < held_; ++i) {
-    const Held& held = lines_[i];
-    if (held.repeated) continue;
-    const LineSpan span = held.Span();
-    Walk& walk = walks_[walks++];
+  // The live entries in order, gathered without a branch: which entries
+  // were dropped follows no pattern.
+  std::size_t lives = 0;
+  for (std::size_t e = 0; e < entries_; ++e) {
+    live_[lives] = static_cast<std::uint32_t>(e);
+    lives += !order_[e].dropped;
+  }
+  // Their walks, and how many shares each band has (counted as a
+  // difference: +1 where a line's bands begin, -1 past the end).
+  const std::size_t walks = lives;
+  for (std::size_t w = 0; w < walks; ++w) {
+    const Entry& entry = order_[live_[w]];
+    const LineSpan span = lines_[entry.line].Span();
+    Walk& walk = walks_[w];
     walk.firstBand = span.first.y >> bandShift_;
     walk.lastBand = span.last.y >> bandShift_;
     // A steep span's lanes start on a row that is a multiple of eight, so
     // every band's share (a multiple of eight rows) is whole rounds.
     const std::int32_t lead = span.xMajor ? 0 : span.first.y % 8;
-    walk.lanes.Start(span, width_, walk.firstBand * height, held.colour, lead);
+    walk.lanes.Start(span, width_, walk.firstBand * height, entry.colour, lead);
     walk.split = BandSplit(span, height);
     ++bandStart_[static_cast<std::size_t>(walk.firstBand)];
     --bandStart_[static_cast<std::size_t>(walk.lastBand) + 1];

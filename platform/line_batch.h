@@ -9,8 +9,10 @@
 //
 // A line drawn again later in the batch, from the same end points, is
 // dropped when the repeat comes: the repeat paints over every pixel it would
-// paint. The figure redraws many of its lines unchanged from step to step,
-// and a repeat is held without clipping it again.
+// paint. The figure redraws many of its lines unchanged from step to step;
+// the batch keeps each distinct line once, with the order of drawing as a
+// list of (line, colour) entries, so a repeat costs an entry and needs no
+// clipping.
 //
 // All memory is taken when the batch is made or sized; a batch that is full
 // refuses a line, and its owner draws the batch and adds the line again.
@@ -26,10 +28,11 @@
 
 class LineBatch {
  public:
-  // `lines`: how many lines one batch holds; `visits`: how many band shares
-  // (one per band a line crosses) it holds, at least enough for a line
-  // across every band of any size it is given.
-  LineBatch(std::size_t lines, std::size_t visits);
+  // How much one batch holds: `lines` distinct lines (at most 65,536),
+  // `entries` lines drawn, repeats included, and `visits` band shares (one
+  // per band a distinct line crosses; always enough for a line across every
+  // band of any size it is given).
+  LineBatch(std::size_t lines, std::size_t entries, std::size_t visits);
 
   // For a row-major buffer of width x height pixels; drops what is held.
   // Allocates only when the buffer needs more bands than ever before.
@@ -48,16 +51,16 @@ class LineBatch {
 
   // Holds the visible span (one it Holds) of the line from `from` to `to`,
   // to be painted in `colour` after those held before it; false, holding
-  // nothing, when the batch is full.
+  // nothing, when the batch is full. Repeats are found by Again() only.
   bool Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t colour);
 
   // The same line again: when the batch holds a line from `from` to `to`,
   // holds it once more, in `colour`, after all the others, and drops the
-  // earlier copy; returns the box of its pixels. An empty box when no such
+  // earlier entry; returns the box of its pixels. An empty box when no such
   // line is held, or the batch is full.
   TRect Again(TPoint from, TPoint to, std::uint32_t colour);
 
-  bool Empty() const { return held_ == 0; }
+  bool Empty() const { return entries_ == 0; }
 
   // Paints every held span into `pixels`, as if one by one in order, and
   // empties the batch.
@@ -67,25 +70,33 @@ class LineBatch {
   void Clear();
 
  private:
-  // A held line: its end points, to know it again, and its span, walked
-  // downward, in 32 bits (which Holds() ensures).
+  // A distinct line: its end points, to know it again, its span walked
+  // downward, in 16 bits (which Holds() ensures), and its latest entry.
   struct Held {
     TPoint from;
     TPoint to;
     TPoint first;
     TPoint last;
-    std::int32_t count;
-    std::int32_t error;
-    std::int32_t errorStep;
-    std::int32_t errorReset;
-    std::int32_t lastError;
-    std::uint32_t colour;
+    std::int16_t count;
+    std::int16_t error;
+    std::int16_t errorStep;
+    std::int16_t errorReset;
+    std::int16_t lastError;
     bool xMajor;
     std::int8_t majorSign;
     std::int8_t minorSign;
-    bool repeated;  // held again later: not painted
+    std::int32_t bands;
+    std::int32_t entry;
 
     LineSpan Span() const;
+  };
+
+  // The order of drawing: which line, in which pixel value; `dropped` once
+  // the line has a later entry.
+  struct Entry {
+    std::uint16_t line;
+    bool dropped;
+    std::uint32_t colour;
   };
 
   // One span being painted band by band.
@@ -97,7 +108,6 @@ class LineBatch {
   };
 
   static std::size_t Slot(TPoint from, TPoint to);
-  bool Full(std::size_t bands) const;
   std::size_t Bands(TPoint first, TPoint last) const;
 
   std::int32_t width_ = 0;
@@ -106,13 +116,17 @@ class LineBatch {
   std::int32_t bandShift_ = 0;  // bandHeight_ is 1 << bandShift_
   std::vector<Held> lines_;
   std::size_t held_ = 0;
+  std::vector<Entry> order_;
+  std::size_t entries_ = 0;
+  // The entries still to be painted, and their walks, in order.
+  std::vector<std::uint32_t> live_;
   std::vector<Walk> walks_;
   // Indices into walks_, grouped by band, each band's in order.
   std::vector<std::uint16_t> visits_;
-  std::size_t visitsHeld_ = 0;  // counted when added, repeats included
+  std::size_t visitsHeld_ = 0;
   std::vector<std::int32_t> bandStart_;
   std::vector<std::int32_t> bandFill_;
-  // The latest held line in each hash slot of its end points, to find
+  // The latest distinct line in each hash slot of its end points, to find
   // repeats.
   std::vector<std::int32_t> latest_;
 };

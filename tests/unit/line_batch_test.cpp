@@ -249,7 +249,8 @@ void Put(LineBatch& batch, std::vector<std::uint32_t>& pixels, std::int32_t widt
 struct BatchCase {
   std::int32_t width;
   std::int32_t height;
-  std::size_t lines;   // the batch's capacity
+  std::size_t lines;  // the batch's capacity
+  std::size_t entries;
   std::size_t visits;
 };
 
@@ -258,7 +259,7 @@ class BatchDrawing : public testing::TestWithParam<BatchCase> {};
 TEST_P(BatchDrawing, LeavesThePictureOfTheLinesPaintedOneByOne) {
   const BatchCase c = GetParam();
   LineMaker maker(static_cast<std::uint32_t>(c.width * 7919 + c.height * 31) + static_cast<std::uint32_t>(c.lines));
-  LineBatch batch(c.lines, c.visits);
+  LineBatch batch(c.lines, c.entries, c.visits);
   batch.SetSize(c.width, c.height);
   const std::size_t area = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
   std::vector<std::uint32_t> pixels(area, 0);
@@ -279,23 +280,25 @@ TEST_P(BatchDrawing, LeavesThePictureOfTheLinesPaintedOneByOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, BatchDrawing,
-    testing::Values(BatchCase{1, 1, 8192, 1000}, BatchCase{2, 1, 8192, 1000},
-                    BatchCase{1, 2, 8192, 1000}, BatchCase{7, 5, 8192, 1000},
-                    BatchCase{5, 7, 3, 1000}, BatchCase{33, 70, 8192, 1000},
-                    BatchCase{33, 70, 1, 1}, BatchCase{300, 17, 8192, 100000},
-                    BatchCase{3, 200, 20, 30}, BatchCase{200, 150, 8192, 1000},
-                    BatchCase{200, 150, 5, 12}, BatchCase{1000, 70, 50, 9},
-                    BatchCase{2000, 70, 8192, 1000}, BatchCase{2000, 70, 7, 100},
-                    BatchCase{8192, 20, 8192, 1000}, BatchCase{8193, 9, 8192, 1000}),
+    testing::Values(BatchCase{1, 1, 8192, 32768, 1000}, BatchCase{2, 1, 8192, 32768, 1000},
+                    BatchCase{1, 2, 8192, 32768, 1000}, BatchCase{7, 5, 8192, 32768, 1000},
+                    BatchCase{5, 7, 3, 3, 1000}, BatchCase{33, 70, 8192, 32768, 1000},
+                    BatchCase{33, 70, 1, 1, 1}, BatchCase{33, 70, 4, 2, 100},
+                    BatchCase{33, 70, 2, 9, 100}, BatchCase{300, 17, 8192, 32768, 100000},
+                    BatchCase{3, 200, 20, 40, 30}, BatchCase{200, 150, 8192, 32768, 1000},
+                    BatchCase{200, 150, 5, 20, 12}, BatchCase{1000, 70, 50, 60, 9},
+                    BatchCase{2000, 70, 8192, 32768, 1000}, BatchCase{2000, 70, 7, 7, 100},
+                    BatchCase{8192, 20, 8192, 32768, 1000}, BatchCase{8193, 9, 8192, 32768, 1000}),
     [](const testing::TestParamInfo<BatchCase>& param) {
       const BatchCase& c = param.param;
       return std::to_string(c.width) + "x" + std::to_string(c.height) + "_holding_" +
-             std::to_string(c.lines) + "_lines_" + std::to_string(c.visits) + "_shares";
+             std::to_string(c.lines) + "_lines_" + std::to_string(c.entries) + "_entries_" +
+             std::to_string(c.visits) + "_shares";
     });
 
 // Resizing drops what is held: nothing of it reaches the new buffer.
 TEST(LineBatch, SetSizeDropsHeldLines) {
-  LineBatch batch(100, 100);
+  LineBatch batch(100, 100, 100);
   batch.SetSize(10, 10);
   ASSERT_TRUE(batch.Add({0, 0}, {10, 10}, ClipLine({0, 0}, {10, 10}, TRect{0, 0, 10, 10}), 5));
   EXPECT_FALSE(batch.Empty());
@@ -307,7 +310,8 @@ TEST(LineBatch, SetSizeDropsHeldLines) {
   EXPECT_EQ(pixels, std::vector<std::uint32_t>(100, 0));
 }
 
-// Full when it holds its number of lines, or its number of band shares.
+// Full when it holds its number of lines (repeats included), or its number
+// of band shares (repeats taking none).
 TEST(LineBatch, RefusesLinesWhenFull) {
   const TRect all{0, 0, 2000, 100};
   const TPoint left{0, 0};
@@ -315,22 +319,30 @@ TEST(LineBatch, RefusesLinesWhenFull) {
   const TPoint bottom{0, 100};
   const LineSpan oneBand = ClipLine(left, right, all);
   const LineSpan fourBands = ClipLine(left, bottom, all);
-  LineBatch byLines(2, 1000);
+  LineBatch byLines(2, 2, 1000);
   byLines.SetSize(2000, 100);
   ASSERT_EQ(byLines.BandHeight(), 32);
   EXPECT_TRUE(byLines.Add(left, right, oneBand, 1));
   EXPECT_FALSE(byLines.Again(left, right, 2).Empty());
   EXPECT_FALSE(byLines.Add(left, bottom, fourBands, 3));
   EXPECT_TRUE(byLines.Again(left, right, 4).Empty());
-  LineBatch byShares(1000, 5);
+  LineBatch byShares(1000, 1000, 5);
   byShares.SetSize(2000, 100);
   EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 1));
-  EXPECT_TRUE(byShares.Again(left, bottom, 2).Empty()) << "four more shares do not fit";
+  EXPECT_FALSE(byShares.Again(left, bottom, 2).Empty()) << "a repeat takes no more shares";
   std::vector<std::uint32_t> pixels(200000, 0);
   byShares.Draw(pixels.data());
   EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 4));
   EXPECT_TRUE(byShares.Add(left, right, oneBand, 5));
   EXPECT_FALSE(byShares.Add(left, right, oneBand, 6));
+  // Distinct lines and entries are counted apart.
+  LineBatch byDistinct(1, 3, 1000);
+  byDistinct.SetSize(2000, 100);
+  EXPECT_TRUE(byDistinct.Add(left, right, oneBand, 1));
+  EXPECT_FALSE(byDistinct.Add(left, bottom, fourBands, 2)) << "one distinct line only";
+  EXPECT_FALSE(byDistinct.Again(left, right, 3).Empty());
+  EXPECT_FALSE(byDistinct.Again(left, right, 4).Empty());
+  EXPECT_TRUE(byDistinct.Again(left, right, 5).Empty()) << "three entries only";
   // Lines whose error terms outgrow 16 bits are not held.
   EXPECT_TRUE(byShares.Holds(ClipLine({0, 5}, {16383, 6}, all)));
   EXPECT_FALSE(byShares.Holds(ClipLine({0, 5}, {16384, 6}, all)));
@@ -343,7 +355,7 @@ TEST(LineBatch, BandHeightFollowsTheWidth) {
   const std::pair<std::int32_t, std::int32_t> cases[] = {
       {1920, 32}, {2048, 32}, {2049, 16}, {2560, 16}, {1, 65536}, {3, 16384}, {8192, 8}, {8193, 0},
       {0, 0}};
-  LineBatch batch(10, 10);
+  LineBatch batch(10, 10, 10);
   for (const auto& [width, rows] : cases) {
     batch.SetSize(width, 10);
     EXPECT_EQ(batch.BandHeight(), rows) << width;
@@ -365,7 +377,7 @@ TEST(LineBatch, AgainFindsHeldLinesByTheirEndPoints) {
                         {{0, 4}, {4, 0}, {0, 1, 4, 5}},
                         {{-5, 10}, {30, 12}, {0, 10, 20, 12}},
                         {{15, 40}, {14, -3}, {14, 0, 16, 20}}};
-  LineBatch batch(100, 100);
+  LineBatch batch(100, 100, 100);
   batch.SetSize(20, 20);
   for (const Case& c : cases) {
     EXPECT_TRUE(batch.Again(c.from, c.to, 1).Empty());
