@@ -6,6 +6,9 @@
 // division. That division is done once, for the first band; every later
 // band's share follows from the previous one with an addition and a
 // comparison (the shares of whole bands differ by at most one).
+//
+// It is kept in 16 bits, as the lanes that draw spans are: the batch holds
+// only spans whose error terms fit them.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +20,7 @@ class BandSplit {
   BandSplit() = default;
 
   // `span` must be visible and downward (see Downward()), with errorReset
-  // below 2^31 and count below 2^31; bandHeight is at least 1.
+  // below 2^15 (and so count below 2^14); bandHeight is at least 1.
   BandSplit(const LineSpan& span, std::int32_t bandHeight);
 
   // The band holding row y (rows may be negative).
@@ -29,22 +32,22 @@ class BandSplit {
 
   // Moves to the next band; only while Left() is positive.
   void Next() {
-    // Both terms are below 2^31, so their sum fits unsigned.
-    const std::uint32_t phase = phase_ + carry_;
+    const std::int32_t phase = phase_ + carry_;
     const bool extra = phase >= divisor_;
-    phase_ = extra ? phase - divisor_ : phase;
+    phase_ = static_cast<std::int16_t>(extra ? phase - divisor_ : phase);
     const std::int32_t share = perBand_ + static_cast<std::int32_t>(extra);
-    share_ = share < left_ ? share : left_;
-    left_ -= share_;
+    share_ = static_cast<std::int16_t>(share < left_ ? share : left_);
+    left_ = static_cast<std::int16_t>(left_ - share_);
   }
 
  private:
-  std::int32_t share_ = 0;
-  std::int32_t left_ = 0;
+  std::int16_t share_ = 0;
+  std::int16_t left_ = 0;
   // A whole band holds perBand_ pixels, or one more when the phase, raised
-  // by carry_, reaches divisor_ (and then drops by it).
-  std::int32_t perBand_ = 0;
-  std::uint32_t carry_ = 0;
-  std::uint32_t divisor_ = 1;
-  std::uint32_t phase_ = 0;
+  // by carry_, reaches divisor_ (and then drops by it). All three stay
+  // below errorStep, so below 2^15.
+  std::int16_t perBand_ = 0;
+  std::int16_t carry_ = 0;
+  std::int16_t divisor_ = 1;
+  std::int16_t phase_ = 0;
 };

@@ -21,6 +21,7 @@ LineBatch::LineBatch(std::size_t lines, std::size_t entries, std::size_t visits)
       order_(std::max<std::size_t>(entries, 1)),
       live_(order_.size()),
       walks_(lines_.size()),
+      walkBands_(lines_.size()),
       visits_(visits),
       latest_(kSlots, -1) {}
 
@@ -150,15 +151,15 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     const Entry& entry = order_[live_[w]];
     const LineSpan span = lines_[entry.line].Span();
     Walk& walk = walks_[w];
-    walk.firstBand = span.first.y >> bandShift_;
-    walk.lastBand = span.last.y >> bandShift_;
+    const BandRange range{span.first.y >> bandShift_, span.last.y >> bandShift_};
+    walkBands_[w] = range;
     // A steep span's lanes start on a row that is a multiple of eight, so
     // every band's share (a multiple of eight rows) is whole rounds.
     const std::int32_t lead = span.xMajor ? 0 : span.first.y % 8;
-    walk.lanes.Start(span, width_, walk.firstBand * height, entry.colour, lead);
+    walk.lanes.Start(span, width_, range.first * height, entry.colour, lead);
     walk.split = BandSplit(span, height);
-    ++bandStart_[static_cast<std::size_t>(walk.firstBand)];
-    --bandStart_[static_cast<std::size_t>(walk.lastBand) + 1];
+    ++bandStart_[static_cast<std::size_t>(range.first)];
+    --bandStart_[static_cast<std::size_t>(range.last) + 1];
   }
   // Each band's first slot in visits_, and its fill cursor.
   std::int32_t crossing = 0;
@@ -171,7 +172,7 @@ void LineBatch::Draw(std::uint32_t* pixels) {
   }
   bandStart_[bands] = next;
   for (std::size_t w = 0; w < walks; ++w) {
-    for (std::int32_t band = walks_[w].firstBand; band <= walks_[w].lastBand; ++band) {
+    for (std::int32_t band = walkBands_[w].first; band <= walkBands_[w].last; ++band) {
       visits_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(band)]++)] =
           static_cast<std::uint16_t>(w);
     }
@@ -186,9 +187,7 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     const std::int32_t end = bandStart_[band + 1];
     for (std::int32_t v = bandStart_[band]; v < end; ++v) {
       if (v + kPrefetchDistance < end) {
-        const char* ahead = reinterpret_cast<const char*>(&walks_[visit[v + kPrefetchDistance]]);
-        __builtin_prefetch(ahead, 1);
-        __builtin_prefetch(ahead + 64, 1);
+        __builtin_prefetch(&walks_[visit[v + kPrefetchDistance]], 1);
       }
       Walk& walk = walks_[visit[v]];
       walk.lanes.Paint(first, walk.split.Share(), nextBand);

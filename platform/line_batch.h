@@ -99,12 +99,17 @@ class LineBatch {
     std::uint32_t colour;
   };
 
-  // One span being painted band by band.
+  // One span being painted band by band: one cache line, read and written
+  // once per band.
   struct alignas(64) Walk {
     SpanLanes lanes;
     BandSplit split;
-    std::int32_t firstBand;
-    std::int32_t lastBand;
+  };
+  static_assert(sizeof(Walk) == 64);
+
+  struct BandRange {
+    std::int32_t first;
+    std::int32_t last;
   };
 
   static std::size_t Slot(TPoint from, TPoint to);
@@ -121,6 +126,7 @@ class LineBatch {
   // The entries still to be painted, and their walks, in order.
   std::vector<std::uint32_t> live_;
   std::vector<Walk> walks_;
+  std::vector<BandRange> walkBands_;
   // Indices into walks_, grouped by band, each band's in order.
   std::vector<std::uint16_t> visits_;
   std::size_t visitsHeld_ = 0;

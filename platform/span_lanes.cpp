@@ -38,12 +38,10 @@ void SpanLanes::Start(const LineSpan& span, std::int32_t rowLength, std::int32_t
     drops -= fits * bit * reset;
     resets += fits * bit;
   }
-  const auto drop = static_cast<std::int16_t>(drops);
-  const auto wrap = static_cast<std::int16_t>(reset);
-  errorSteps_ = LaneValues{drop, drop, drop, drop, wrap, wrap, wrap, wrap};
-  const auto round = static_cast<std::uint16_t>(8 * major + resets * minor);
-  const auto across = static_cast<std::uint16_t>(minor);
-  indexSteps_ = LaneIndices{round, round, round, round, across, across, across, across};
+  steps_[0] = static_cast<std::int16_t>(drops);
+  steps_[1] = static_cast<std::int16_t>(reset);
+  steps_[2] = static_cast<std::int16_t>(static_cast<std::uint16_t>(8 * major + resets * minor));
+  steps_[3] = static_cast<std::int16_t>(static_cast<std::uint16_t>(minor));
   colour_ = colour;
   done_ = lead;
 }

@@ -69,22 +69,26 @@ class SpanLanes {
 
   LaneIndices index_;
   LaneValues error_;
-  // Four copies each of: 8 errorStep modulo errorReset, and errorReset; of
-  // the index change over eight steps, one minor step short, and of the
-  // minor step. Kept in pairs so that each spreads to a whole vector with
-  // one instruction.
-  LaneValues errorSteps_;
-  LaneIndices indexSteps_;
   std::uint32_t colour_ = 0;
   std::int32_t done_ = 0;  // lanes of the current round already painted
+  // 8 errorStep modulo errorReset; errorReset; the index change over eight
+  // steps, one minor step short; and the minor step (the last two as bit
+  // patterns). Kept together in 8 bytes, so that with the rest and a band
+  // split a walk fills one cache line.
+  std::int16_t steps_[4] = {0, 1, 0, 0};
 };
 
 inline SpanLanes::Step SpanLanes::Constants() const {
+  std::uint64_t bits;
+  __builtin_memcpy(&bits, steps_, sizeof bits);
+  const LaneValues packed = __builtin_bit_cast(LaneValues, LaneQuads{bits, 0});
   Step step;
-  step.drop = __builtin_shufflevector(errorSteps_, errorSteps_, 0, 1, 2, 3, 0, 1, 2, 3);
-  step.reset = __builtin_shufflevector(errorSteps_, errorSteps_, 4, 5, 6, 7, 4, 5, 6, 7);
-  step.round = __builtin_shufflevector(indexSteps_, indexSteps_, 0, 1, 2, 3, 0, 1, 2, 3);
-  step.minor = __builtin_shufflevector(indexSteps_, indexSteps_, 4, 5, 6, 7, 4, 5, 6, 7);
+  step.drop = __builtin_shufflevector(packed, packed, 0, 0, 0, 0, 0, 0, 0, 0);
+  step.reset = __builtin_shufflevector(packed, packed, 1, 1, 1, 1, 1, 1, 1, 1);
+  step.round = __builtin_convertvector(__builtin_shufflevector(packed, packed, 2, 2, 2, 2, 2, 2, 2, 2),
+                                       LaneIndices);
+  step.minor = __builtin_convertvector(__builtin_shufflevector(packed, packed, 3, 3, 3, 3, 3, 3, 3, 3),
+                                       LaneIndices);
   return step;
 }
 

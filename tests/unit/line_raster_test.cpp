@@ -364,13 +364,13 @@ TEST(BandSplit, SharesCountThePixelsInEachBand) {
   LineMaker maker(8080);
   int checked = 0;
   int manyBands = 0;
-  for (int i = 0; i < 60000; ++i) {
+  for (int i = 0; i < 150000; ++i) {
     const std::int32_t left = maker.Uniform(-50, 50);
     const std::int32_t top = maker.Uniform(-50, 50);
     const TRect clip{left, top, left + maker.Uniform(1, 60), top + maker.Uniform(1, 60)};
     const auto [from, to] = maker.Line(clip);
     const LineSpan span = Downward(ClipLine(from, to, clip));
-    if (span.count == 0 || span.errorReset >= (std::int64_t{1} << 31)) continue;
+    if (span.count == 0 || span.errorReset >= (std::int64_t{1} << 15)) continue;
     const std::int32_t heights[] = {1, 2, 3, 7, 8, 32, 1000};
     const std::int32_t height = heights[maker.Uniform(0, 6)];
     const std::int32_t firstBand = BandSplit::BandOf(span.first.y, height);
@@ -398,7 +398,7 @@ TEST(BandSplit, SharesCountThePixelsInEachBand) {
     if (expected.size() > 2) ++manyBands;
   }
   EXPECT_GT(checked, 5000);
-  EXPECT_GT(manyBands, 1500);
+  EXPECT_GT(manyBands, 1800);
 }
 
 TEST(BandSplit, BandOfRoundsDown) {
