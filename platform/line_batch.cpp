@@ -1,6 +1,6 @@
-// The held lines: finding repeats as they come, then, when drawn, each live
-// line's walk set up, its band shares listed band by band, and the bands
-// painted from the top.
+// The held lines: each distinct line's walk set up as it comes, repeats
+// found by their end points; when drawn, the live entries' band shares
+// listed band by band, and the bands painted from the top.
 #include "platform/line_batch.h"
 
 #include <algorithm>
@@ -19,9 +19,8 @@ constexpr std::int32_t kPrefetchDistance = 4;
 LineBatch::LineBatch(std::size_t lines, std::size_t entries, std::size_t visits)
     : lines_(std::clamp<std::size_t>(lines, 1, std::numeric_limits<std::uint16_t>::max() + std::size_t{1})),
       order_(std::max<std::size_t>(entries, 1)),
-      live_(order_.size()),
       walks_(lines_.size()),
-      walkBands_(lines_.size()),
+      live_(order_.size()),
       visits_(visits),
       latest_(kSlots, -1) {}
 
@@ -60,47 +59,23 @@ std::size_t LineBatch::Slot(TPoint from, TPoint to) {
   return static_cast<std::size_t>(hash >> 40) & (kSlots - 1);
 }
 
-std::size_t LineBatch::Bands(TPoint first, TPoint last) const {
-  return static_cast<std::size_t>((last.y >> bandShift_) - (first.y >> bandShift_)) + 1;
-}
-
-LineSpan LineBatch::Held::Span() const {
-  LineSpan span;
-  span.count = count;
-  span.first = first;
-  span.last = last;
-  span.xMajor = xMajor;
-  span.majorSign = majorSign;
-  span.minorSign = minorSign;
-  span.error = error;
-  span.errorStep = errorStep;
-  span.errorReset = errorReset;
-  span.lastError = lastError;
-  return span;
-}
-
 bool LineBatch::Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t colour) {
   const LineSpan down = Downward(span);
-  const std::size_t bands = Bands(down.first, down.last);
+  const TRect box{std::min(down.first.x, down.last.x), down.first.y,
+                  std::max(down.first.x, down.last.x) + 1, down.last.y + 1};
+  const auto bands = static_cast<std::size_t>(LastBand(box) - FirstBand(box) + 1);
   if (held_ == lines_.size() || entries_ == order_.size() || visitsHeld_ + bands > visits_.size()) {
     return false;
   }
+  Walk& walk = walks_[held_];
+  // A steep span's lanes start on a row that is a multiple of eight, so
+  // every band's share (a multiple of eight rows) is whole rounds.
+  const std::int32_t lead = down.xMajor ? 0 : down.first.y % 8;
+  walk.lanes.Start(down, width_, FirstBand(box) << bandShift_, colour, lead);
+  walk.split = BandSplit(down, bandHeight_);
   latest_[Slot(from, to)] = static_cast<std::int32_t>(held_);
   order_[entries_] = Entry{static_cast<std::uint16_t>(held_), false, colour};
-  lines_[held_] = Held{from,
-                       to,
-                       down.first,
-                       down.last,
-                       static_cast<std::int16_t>(down.count),
-                       static_cast<std::int16_t>(down.error),
-                       static_cast<std::int16_t>(down.errorStep),
-                       static_cast<std::int16_t>(down.errorReset),
-                       static_cast<std::int16_t>(down.lastError),
-                       down.xMajor,
-                       static_cast<std::int8_t>(down.majorSign),
-                       static_cast<std::int8_t>(down.minorSign),
-                       static_cast<std::int32_t>(bands),
-                       static_cast<std::int32_t>(entries_)};
+  lines_[held_] = Held{from, to, box, static_cast<std::int32_t>(entries_)};
   ++held_;
   ++entries_;
   visitsHeld_ += bands;
@@ -121,8 +96,7 @@ TRect LineBatch::Again(TPoint from, TPoint to, std::uint32_t colour) {
   order_[entries_] = Entry{static_cast<std::uint16_t>(latest), false, colour};
   line.entry = static_cast<std::int32_t>(entries_);
   ++entries_;
-  return TRect{std::min(line.first.x, line.last.x), line.first.y,
-               std::max(line.first.x, line.last.x) + 1, line.last.y + 1};
+  return line.box;
 }
 
 void LineBatch::Clear() {
@@ -133,8 +107,7 @@ void LineBatch::Clear() {
 
 void LineBatch::Draw(std::uint32_t* pixels) {
   if (entries_ == 0) return;
-  const std::int32_t height = bandHeight_;
-  const std::size_t bands = static_cast<std::size_t>((height_ + height - 1) >> bandShift_);
+  const std::size_t bands = static_cast<std::size_t>((height_ + bandHeight_ - 1) >> bandShift_);
   std::fill(bandStart_.begin(), bandStart_.begin() + static_cast<std::ptrdiff_t>(bands) + 1, 0);
 
   // The live entries in order, gathered without a branch: which entries
@@ -144,22 +117,14 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     live_[lives] = static_cast<std::uint32_t>(e);
     lives += !order_[e].dropped;
   }
-  // Their walks, and how many shares each band has (counted as a
-  // difference: +1 where a line's bands begin, -1 past the end).
-  const std::size_t walks = lives;
-  for (std::size_t w = 0; w < walks; ++w) {
+  // Each live line's colour, and how many shares each band has (counted as
+  // a difference: +1 where a line's bands begin, -1 past the end).
+  for (std::size_t w = 0; w < lives; ++w) {
     const Entry& entry = order_[live_[w]];
-    const LineSpan span = lines_[entry.line].Span();
-    Walk& walk = walks_[w];
-    const BandRange range{span.first.y >> bandShift_, span.last.y >> bandShift_};
-    walkBands_[w] = range;
-    // A steep span's lanes start on a row that is a multiple of eight, so
-    // every band's share (a multiple of eight rows) is whole rounds.
-    const std::int32_t lead = span.xMajor ? 0 : span.first.y % 8;
-    walk.lanes.Start(span, width_, range.first * height, entry.colour, lead);
-    walk.split = BandSplit(span, height);
-    ++bandStart_[static_cast<std::size_t>(range.first)];
-    --bandStart_[static_cast<std::size_t>(range.last) + 1];
+    walks_[entry.line].lanes.SetColour(entry.colour);
+    const TRect& box = lines_[entry.line].box;
+    ++bandStart_[static_cast<std::size_t>(FirstBand(box))];
+    --bandStart_[static_cast<std::size_t>(LastBand(box)) + 1];
   }
   // Each band's first slot in visits_, and its fill cursor.
   std::int32_t crossing = 0;
@@ -171,14 +136,15 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     next += crossing;
   }
   bandStart_[bands] = next;
-  for (std::size_t w = 0; w < walks; ++w) {
-    for (std::int32_t band = walkBands_[w].first; band <= walkBands_[w].last; ++band) {
-      visits_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(band)]++)] =
-          static_cast<std::uint16_t>(w);
+  for (std::size_t w = 0; w < lives; ++w) {
+    const std::uint16_t line = order_[live_[w]].line;
+    const TRect& box = lines_[line].box;
+    for (std::int32_t band = FirstBand(box); band <= LastBand(box); ++band) {
+      visits_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(band)]++)] = line;
     }
   }
 
-  const std::size_t bandPixels = static_cast<std::size_t>(height) * static_cast<std::size_t>(width_);
+  const std::size_t bandPixels = static_cast<std::size_t>(bandHeight_) * static_cast<std::size_t>(width_);
   // Modulo 2^16, as the lanes count.
   const auto nextBand = static_cast<std::uint16_t>(bandPixels);
   const std::uint16_t* const visit = visits_.data();

@@ -70,25 +70,14 @@ class LineBatch {
   void Clear();
 
  private:
-  // A distinct line: its end points, to know it again, its span walked
-  // downward, in 16 bits (which Holds() ensures), and its latest entry.
+  // A distinct line: its end points, to know it again, the box of its
+  // pixels, and its latest entry. Its walk, set up when it comes, is the
+  // walk of the same index.
   struct Held {
     TPoint from;
     TPoint to;
-    TPoint first;
-    TPoint last;
-    std::int16_t count;
-    std::int16_t error;
-    std::int16_t errorStep;
-    std::int16_t errorReset;
-    std::int16_t lastError;
-    bool xMajor;
-    std::int8_t majorSign;
-    std::int8_t minorSign;
-    std::int32_t bands;
+    TRect box;
     std::int32_t entry;
-
-    LineSpan Span() const;
   };
 
   // The order of drawing: which line, in which pixel value; `dropped` once
@@ -107,13 +96,9 @@ class LineBatch {
   };
   static_assert(sizeof(Walk) == 64);
 
-  struct BandRange {
-    std::int32_t first;
-    std::int32_t last;
-  };
-
   static std::size_t Slot(TPoint from, TPoint to);
-  std::size_t Bands(TPoint first, TPoint last) const;
+  std::int32_t FirstBand(const TRect& box) const { return box.top >> bandShift_; }
+  std::int32_t LastBand(const TRect& box) const { return (box.bottom - 1) >> bandShift_; }
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
@@ -123,11 +108,11 @@ class LineBatch {
   std::size_t held_ = 0;
   std::vector<Entry> order_;
   std::size_t entries_ = 0;
-  // The entries still to be painted, and their walks, in order.
-  std::vector<std::uint32_t> live_;
   std::vector<Walk> walks_;
-  std::vector<BandRange> walkBands_;
-  // Indices into walks_, grouped by band, each band's in order.
+  // The entries still to be painted, in order.
+  std::vector<std::uint32_t> live_;
+  // Indices into walks_, grouped by band, each band's in the order of
+  // their live entries.
   std::vector<std::uint16_t> visits_;
   std::size_t visitsHeld_ = 0;
   std::vector<std::int32_t> bandStart_;

@@ -39,6 +39,9 @@ class SpanLanes {
   void Start(const LineSpan& span, std::int32_t rowLength, std::int32_t top, std::uint32_t colour,
              std::int32_t lead);
 
+  // Paints in `colour` from now on.
+  void SetColour(std::uint32_t colour) { colour_ = colour; }
+
   // Paints the next `count` pixels of the span (count > 0), all in the band
   // whose first pixel is band[0], then counts the indices from `next`
   // pixels further on (the next band's first pixel, modulo 2^16).
