@@ -13,8 +13,12 @@ rss_target_mb=64
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  # The program first, so that it does not see its display go.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  # The program first, and let it finish the pass under way, so that it does
+  # not see its display go.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
+  done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
