@@ -35,7 +35,7 @@ std::size_t Area(std::int32_t width, std::int32_t height) {
 
 // How much a batch holds. A pass is 900,000 lines; the figure draws about
 // three in five of them again within a few hundred lines, and the batch
-// keeps a repeat as an 8-byte entry. About 2 MB in all.
+// keeps a repeat as an 8-byte entry. About 1.5 MB in all.
 constexpr std::size_t kBatchLines = 8192;
 constexpr std::size_t kBatchEntries = 4 * kBatchLines;
 // Band shares: a line of the figure crosses about eight bands of 32 rows.

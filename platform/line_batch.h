@@ -3,8 +3,8 @@
 // figure's next step draws nearly the same lines again only after the cache
 // has lost them. Held back, they are drawn a band of rows at a time: every
 // line's share of the band, in the order the lines came, while the band's
-// pixels stay in the nearest cache. The picture is the same as drawing line
-// by line, because each pixel lies in one band and there the lines that
+// pixels stay in the core's own cache. The picture is the same as drawing
+// line by line, because each pixel lies in one band and there the lines that
 // cover it paint it in their order.
 //
 // A line drawn again later in the batch, from the same end points, is
