@@ -10,9 +10,9 @@
 // A band holds at most 65,536 pixels, so within it a pixel's index fits 16
 // bits, and so does the error term of a line shorter than 16,384 pixels:
 // all eight lanes then sit in one vector of eight 16-bit values, which
-// every x86-64 processor has, and each lane's index comes out with one
-// instruction. The indices count from the top left of the band being
-// painted, modulo 2^16; those painted are exact.
+// every x86-64 processor has, and their indices come out four at a time
+// through a 64-bit register. The indices count from the top left of the
+// band being painted, modulo 2^16; those painted are exact.
 #pragma once
 
 #include <cstdint>

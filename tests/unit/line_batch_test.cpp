@@ -1,9 +1,9 @@
-// Tests of drawing held lines: a span painted by its lanes in pieces of any
-// size paints exactly its own pixels, each piece its own share (and at most
-// the few following pixels early); and a batch of lines drawn band by band
-// leaves exactly the picture of the same lines painted one by one in order,
-// whatever their colours, repeats, directions and end points, wherever the
-// batch is drawn and however small it is.
+// Tests of drawing held lines: a span painted by its lanes, in pieces of
+// any size or band by band, paints exactly each piece's own pixels; and a
+// batch of lines drawn band by band leaves exactly the picture of the same
+// lines painted one by one in order, whatever their colours, repeats,
+// directions and end points, wherever the batch is drawn, however small it
+// is, and whatever the width of its rows.
 #include "platform/line_batch.h"
 
 #include <gtest/gtest.h>
