@@ -277,6 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
 // order. Lines come from a small pool, so many repeat exactly, some in
 // reverse, with others between them, in pen values that change now and
 // then; some reads come after more lines than the surface holds at once.
+// Rows too long for bands (8,200 pixels) leave every line to be painted at
+// once, and lines from far away are always painted at once, after those
+// held.
 class HeldLines : public testing::TestWithParam<std::pair<std::int32_t, std::int32_t>> {};
 
 TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
@@ -343,6 +346,7 @@ TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
 INSTANTIATE_TEST_SUITE_P(Sizes, HeldLines,
                          testing::Values(std::pair{1, 1}, std::pair{7, 5}, std::pair{5, 7},
                                          std::pair{33, 70}, std::pair{64, 100},
-                                         std::pair{129, 9}, std::pair{2, 300}));
+                                         std::pair{129, 9}, std::pair{2, 300},
+                                         std::pair{8200, 3}));
 
 }  // namespace
