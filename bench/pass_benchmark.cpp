@@ -42,7 +42,9 @@ struct Line {
 
 class Recorder : public LineTarget {
  public:
-  void DrawLine(TPoint from, TPoint to, TColor colour) override { lines.push_back({from, to, colour}); }
+  void DrawLine(TPoint from, TPoint to, TColor colour) override {
+    lines.push_back({from, to, colour});
+  }
   std::vector<Line> lines;
 };
 
@@ -133,8 +135,8 @@ void SdlLines(benchmark::State& state) {
       const Line& line = lines[i];
       if (i % 30 == 0) {  // the colour changes once per step
         const std::uint32_t pixel = PixelForColour(line.colour);
-        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(pixel >> 16), static_cast<Uint8>(pixel >> 8),
-                               static_cast<Uint8>(pixel), 255);
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(pixel >> 16),
+                               static_cast<Uint8>(pixel >> 8), static_cast<Uint8>(pixel), 255);
       }
       SDL_RenderDrawLine(renderer, line.from.x, line.from.y, line.to.x, line.to.y);
     }
@@ -170,7 +172,8 @@ void LiteralGeometry(benchmark::State& state) {
         const double first = static_cast<double>(static_cast<long double>(a) + 40 * ring);
         LiteralLineToPolar(kRadii[ring], first);
         for (int k = 1; k <= 5; ++k) {
-          LiteralLineToPolar(kRadii[ring], static_cast<double>(static_cast<long double>(first) + 72 * k));
+          LiteralLineToPolar(kRadii[ring],
+                             static_cast<double>(static_cast<long double>(first) + 72 * k));
         }
       }
       a = static_cast<double>(a + 0.05L);
@@ -201,7 +204,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 BENCHMARK(WholePass)->Name("a_whole_pass")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Geometry)->Name("b_geometry")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Lines)->Name("c_lines")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(LinesFlushedPerFrame)->Name("c2_lines_flushed_per_frame")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(LinesFlushedPerFrame)
+    ->Name("c2_lines_flushed_per_frame")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 BENCHMARK(SdlLines)->Name("d_sdl_lines")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(LiteralGeometry)->Name("e_literal_geometry")->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -216,12 +222,15 @@ int main(int argc, char** argv) {
   };
   const double a = get("a_whole_pass"), b = get("b_geometry"), c = get("c_lines"),
                d = get("d_sdl_lines"), e = get("e_literal_geometry");
-  std::printf("\nper pass at %dx%d: (a) %.1f ms  (b) %.2f ms  (c) %.1f ms  (d) %.1f ms  (e) %.1f ms\n",
-              kScreen.width, kScreen.height, a, b, c, d, e);
+  std::printf(
+      "\nper pass at %dx%d: (a) %.1f ms  (b) %.2f ms  (c) %.1f ms  (d) %.1f ms  (e) %.1f ms\n",
+      kScreen.width, kScreen.height, a, b, c, d, e);
   if (a > 0 && b > 0 && c > 0 && d > 0 && e > 0) {
     std::printf("lines vs SDL software renderer   (d)/(c)       = %5.1fx  (target >= 3x)\n", d / c);
-    std::printf("geometry vs literal sinl/cosl    (e)/(b)       = %5.1fx  (target >= 20x)\n", e / b);
-    std::printf("pass vs straightforward port     ((d)+(e))/(a) = %5.1fx  (target >= 5x)\n", (d + e) / a);
+    std::printf("geometry vs literal sinl/cosl    (e)/(b)       = %5.1fx  (target >= 20x)\n",
+                e / b);
+    std::printf("pass vs straightforward port     ((d)+(e))/(a) = %5.1fx  (target >= 5x)\n",
+                (d + e) / a);
   }
   const double c2 = get("c2_lines_flushed_per_frame");
   if (c2 > 0 && d > 0) {

@@ -7,7 +7,8 @@
 
 std::int32_t BandSplit::BandOf(std::int32_t y, std::int32_t bandHeight) {
   if (y >= 0) return y / bandHeight;
-  return static_cast<std::int32_t>(-((-static_cast<std::int64_t>(y) + bandHeight - 1) / bandHeight));
+  return static_cast<std::int32_t>(
+      -((-static_cast<std::int64_t>(y) + bandHeight - 1) / bandHeight));
 }
 
 BandSplit::BandSplit(const LineSpan& span, std::int32_t bandHeight) {
@@ -36,7 +37,8 @@ BandSplit::BandSplit(const LineSpan& span, std::int32_t bandHeight) {
     divisor_ = static_cast<std::int16_t>(g);
   }
   // A share this large never applies: the span ends first.
-  perBand_ = static_cast<std::int16_t>(std::min<std::int64_t>(perBand, std::numeric_limits<std::int16_t>::max() - 1));
+  perBand_ = static_cast<std::int16_t>(
+      std::min<std::int64_t>(perBand, std::numeric_limits<std::int16_t>::max() - 1));
   share_ = static_cast<std::int16_t>(std::min(share, count));
   left_ = static_cast<std::int16_t>(count - share_);
 }

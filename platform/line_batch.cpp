@@ -17,7 +17,8 @@ constexpr std::int32_t kPrefetchDistance = 4;
 }  // namespace
 
 LineBatch::LineBatch(std::size_t lines, std::size_t entries, std::size_t visits)
-    : lines_(std::clamp<std::size_t>(lines, 1, std::numeric_limits<std::uint16_t>::max() + std::size_t{1})),
+    : lines_(std::clamp<std::size_t>(lines, 1,
+                                     std::numeric_limits<std::uint16_t>::max() + std::size_t{1})),
       order_(std::max<std::size_t>(entries, 1)),
       walks_(lines_.size()),
       live_(order_.size()),
@@ -144,7 +145,8 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     }
   }
 
-  const std::size_t bandPixels = static_cast<std::size_t>(bandHeight_) * static_cast<std::size_t>(width_);
+  const std::size_t bandPixels =
+      static_cast<std::size_t>(bandHeight_) * static_cast<std::size_t>(width_);
   // Modulo 2^16, as the lanes count.
   const auto nextBand = static_cast<std::uint16_t>(bandPixels);
   const std::uint16_t* const visit = visits_.data();

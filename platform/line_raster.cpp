@@ -159,7 +159,7 @@ LineSpan Reversed(const LineSpan& span) {
 }
 
 LineSpan Downward(const LineSpan& span) {
-  const std::int32_t ySign = span.xMajor ? (span.errorStep == 0 ? 1 : span.minorSign)
-                                         : span.majorSign;
+  const std::int32_t ySign =
+      span.xMajor ? (span.errorStep == 0 ? 1 : span.minorSign) : span.majorSign;
   return ySign < 0 ? Reversed(span) : span;
 }

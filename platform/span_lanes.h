@@ -88,10 +88,10 @@ inline SpanLanes::Step SpanLanes::Constants() const {
   Step step;
   step.drop = __builtin_shufflevector(packed, packed, 0, 0, 0, 0, 0, 0, 0, 0);
   step.reset = __builtin_shufflevector(packed, packed, 1, 1, 1, 1, 1, 1, 1, 1);
-  step.round = __builtin_convertvector(__builtin_shufflevector(packed, packed, 2, 2, 2, 2, 2, 2, 2, 2),
-                                       LaneIndices);
-  step.minor = __builtin_convertvector(__builtin_shufflevector(packed, packed, 3, 3, 3, 3, 3, 3, 3, 3),
-                                       LaneIndices);
+  step.round = __builtin_convertvector(
+      __builtin_shufflevector(packed, packed, 2, 2, 2, 2, 2, 2, 2, 2), LaneIndices);
+  step.minor = __builtin_convertvector(
+      __builtin_shufflevector(packed, packed, 3, 3, 3, 3, 3, 3, 3, 3), LaneIndices);
   return step;
 }
 

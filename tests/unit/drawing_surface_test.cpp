@@ -305,8 +305,9 @@ TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
   for (int read = 0; read < 300; ++read) {
     const int lines = read % 50 == 7 ? 20000 : maker.Uniform(0, 60);
     for (int i = 0; i < lines; ++i) {
-      auto [from, to] = maker.Uniform(0, 3) == 0 ? maker.Line(width, height)
-                                                  : pool[static_cast<std::size_t>(maker.Uniform(0, 29))];
+      auto [from, to] = maker.Uniform(0, 3) == 0
+                            ? maker.Line(width, height)
+                            : pool[static_cast<std::size_t>(maker.Uniform(0, 29))];
       if (maker.Uniform(0, 5) == 0) std::swap(from, to);
       if (maker.Uniform(0, 3) == 0) pen = pens[maker.Uniform(0, 5)];
       surface.DrawLine(from, to, pen);
@@ -316,8 +317,9 @@ TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
       case 0: {
         const std::int32_t x = maker.Uniform(0, width - 1);
         const std::int32_t y = maker.Uniform(0, height - 1);
-        ASSERT_EQ(surface.Pixel(x, y), expected[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                                static_cast<std::size_t>(x)])
+        ASSERT_EQ(surface.Pixel(x, y),
+                  expected[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)])
             << "pixel (" << x << "," << y << ") at read " << read;
         break;
       }
@@ -345,8 +347,7 @@ TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HeldLines,
                          testing::Values(std::pair{1, 1}, std::pair{7, 5}, std::pair{5, 7},
-                                         std::pair{33, 70}, std::pair{64, 100},
-                                         std::pair{129, 9}, std::pair{2, 300},
-                                         std::pair{8200, 3}));
+                                         std::pair{33, 70}, std::pair{64, 100}, std::pair{129, 9},
+                                         std::pair{2, 300}, std::pair{8200, 3}));
 
 }  // namespace

@@ -107,8 +107,9 @@ std::vector<Stroke> Strokes(LineMaker& maker, std::int32_t width, std::int32_t h
   std::vector<Stroke> strokes;
   std::uint32_t colour = 1;
   for (int i = 0; i < count; ++i) {
-    auto [from, to] = maker.Uniform(0, 3) == 0 ? maker.Line(width, height)
-                                                 : pool[static_cast<std::size_t>(maker.Uniform(0, poolSize - 1))];
+    auto [from, to] = maker.Uniform(0, 3) == 0
+                          ? maker.Line(width, height)
+                          : pool[static_cast<std::size_t>(maker.Uniform(0, poolSize - 1))];
     if (maker.Uniform(0, 5) == 0) std::swap(from, to);
     if (maker.Uniform(0, 2) == 0) colour = static_cast<std::uint32_t>(maker.Uniform(1, 4));
     strokes.push_back({from, to, colour});
@@ -120,9 +121,8 @@ std::vector<Stroke> Strokes(LineMaker& maker, std::int32_t width, std::int32_t h
 void PaintNow(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height,
               const Stroke& stroke) {
   const LineSpan span = ClipLine(stroke.from, stroke.to, TRect{0, 0, width, height});
-  TraceSpan(span, 0, 1, width, [&](std::ptrdiff_t index) {
-    pixels[static_cast<std::size_t>(index)] = stroke.colour;
-  });
+  TraceSpan(span, 0, 1, width,
+            [&](std::ptrdiff_t index) { pixels[static_cast<std::size_t>(index)] = stroke.colour; });
 }
 
 // The pixels of a span in walking order, as indices into a buffer of rows
@@ -151,7 +151,8 @@ TEST(SpanLanes, EachPiecePaintsExactlyItsOwnPixels) {
     const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // Where each pixel comes in the span; -1 off the span.
     std::vector<std::int64_t> position(area, -1);
-    for (std::size_t k = 0; k < order.size(); ++k) position[order[k]] = static_cast<std::int64_t>(k);
+    for (std::size_t k = 0; k < order.size(); ++k)
+      position[order[k]] = static_cast<std::int64_t>(k);
 
     std::vector<std::uint32_t> pixels(area, 0);
     const std::int32_t lead = maker.Uniform(0, 7);
@@ -160,7 +161,8 @@ TEST(SpanLanes, EachPiecePaintsExactlyItsOwnPixels) {
     lanes.Start(span, width, 0, 7, lead);
     std::int32_t painted = 0;
     while (painted < count) {
-      const std::int32_t size = std::min(count - painted, maker.Uniform(1, maker.Uniform(0, 1) ? 9 : 30));
+      const std::int32_t size =
+          std::min(count - painted, maker.Uniform(1, maker.Uniform(0, 1) ? 9 : 30));
       // The piece's pixels are told apart by clearing the buffer before it.
       std::fill(pixels.begin(), pixels.end(), 0);
       lanes.Paint(pixels.data(), size, 0);
@@ -185,7 +187,8 @@ TEST(SpanLanes, BandByBandPaintsEachBandsPixels) {
   int spans = 0;
   int banded = 0;
   for (int i = 0; i < 60000; ++i) {
-    const std::int32_t width = maker.Uniform(0, 3) == 0 ? maker.Uniform(1000, 8192) : maker.Uniform(1, 40);
+    const std::int32_t width =
+        maker.Uniform(0, 3) == 0 ? maker.Uniform(1000, 8192) : maker.Uniform(1, 40);
     const std::int32_t most = static_cast<std::int32_t>(SpanLanes::kBandPixels / 8 / width);
     const std::int32_t bandHeight = 8 * maker.Uniform(1, std::min(most, 6));
     const std::int32_t height = maker.Uniform(1, 3 * bandHeight + 5);
@@ -197,12 +200,14 @@ TEST(SpanLanes, BandByBandPaintsEachBandsPixels) {
     const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::int64_t> position(area, -1);
     const std::vector<std::uint32_t> order = SpanIndices(span, width);
-    for (std::size_t k = 0; k < order.size(); ++k) position[order[k]] = static_cast<std::int64_t>(k);
+    for (std::size_t k = 0; k < order.size(); ++k)
+      position[order[k]] = static_cast<std::int64_t>(k);
 
     const std::int32_t firstBand = span.first.y / bandHeight;
     const std::int32_t lastBand = span.last.y / bandHeight;
     if (lastBand > firstBand) ++banded;
-    const std::size_t bandPixels = static_cast<std::size_t>(bandHeight) * static_cast<std::size_t>(width);
+    const std::size_t bandPixels =
+        static_cast<std::size_t>(bandHeight) * static_cast<std::size_t>(width);
     SpanLanes lanes;
     lanes.Start(span, width, firstBand * bandHeight, 9, span.xMajor ? 0 : span.first.y % 8);
     BandSplit split(span, bandHeight);
@@ -258,7 +263,8 @@ class BatchDrawing : public testing::TestWithParam<BatchCase> {};
 
 TEST_P(BatchDrawing, LeavesThePictureOfTheLinesPaintedOneByOne) {
   const BatchCase c = GetParam();
-  LineMaker maker(static_cast<std::uint32_t>(c.width * 7919 + c.height * 31) + static_cast<std::uint32_t>(c.lines));
+  LineMaker maker(static_cast<std::uint32_t>(c.width * 7919 + c.height * 31) +
+                  static_cast<std::uint32_t>(c.lines));
   LineBatch batch(c.lines, c.entries, c.visits);
   batch.SetSize(c.width, c.height);
   const std::size_t area = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
@@ -352,9 +358,9 @@ TEST(LineBatch, RefusesLinesWhenFull) {
 // Bands are a power of two rows, eight or more, of at most 2^16 pixels;
 // rows too long for eight of them leave nothing to hold.
 TEST(LineBatch, BandHeightFollowsTheWidth) {
-  const std::pair<std::int32_t, std::int32_t> cases[] = {
-      {1920, 32}, {2048, 32}, {2049, 16}, {2560, 16}, {1, 65536}, {3, 16384}, {8192, 8}, {8193, 0},
-      {0, 0}};
+  const std::pair<std::int32_t, std::int32_t> cases[] = {{1920, 32}, {2048, 32}, {2049, 16},
+                                                         {2560, 16}, {1, 65536}, {3, 16384},
+                                                         {8192, 8},  {8193, 0},  {0, 0}};
   LineBatch batch(10, 10, 10);
   for (const auto& [width, rows] : cases) {
     batch.SetSize(width, 10);

@@ -5,8 +5,6 @@
 // pixels each band of rows holds (what drawing band by band relies on).
 #include "platform/line_raster.h"
 
-#include "platform/band_split.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/band_split.h"
 
 namespace {
 
@@ -402,9 +402,9 @@ TEST(BandSplit, SharesCountThePixelsInEachBand) {
 }
 
 TEST(BandSplit, BandOfRoundsDown) {
-  const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 0},   {31, 0},  {32, 1},  {-1, -1},
-                                                         {-32, -1}, {-33, -2}, {kMin, kMin / 32},
-                                                         {kMax, kMax / 32}};
+  const std::pair<std::int32_t, std::int32_t> cases[] = {
+      {0, 0},    {31, 0},   {32, 1},           {-1, -1},
+      {-32, -1}, {-33, -2}, {kMin, kMin / 32}, {kMax, kMax / 32}};
   for (const auto& [y, band] : cases) EXPECT_EQ(BandSplit::BandOf(y, 32), band) << y;
   EXPECT_EQ(BandSplit::BandOf(kMin, 3), -715827883);
 }
