@@ -32,50 +32,6 @@ minimized() {
   [ "$(map_state)" = IsUnMapped ] && xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN
 }
 
-# after_a_pass DEADLINE_MS: returns once the picture has been seen changing
-# and then standing still, not black: a pass ran and is over. The last look
-# is left in $work/previous.xwd.
-after_a_pass() {
-  local changed=
-  shot "$work/previous.xwd" || return 1
-  while [ "$(now_ms)" -lt "$1" ]; do
-    sleep 0.15
-    shot "$work/current.xwd" || return 1
-    if [ "$(differing_pixels "$work/previous.xwd" "$work/current.xwd")" != 0 ]; then
-      changed=1
-    elif [ -n "$changed" ] && ! all_black "$work/current.xwd"; then
-      return 0
-    fi
-    mv "$work/current.xwd" "$work/previous.xwd"
-  done
-  return 1
-}
-
-# Every pass covers the same pixels, whatever its colours, so one pass of
-# pelimor-render tells which pixels any pass draws. figure_mask NAME makes
-# $work/NAME.mask.png from reference NAME, white where it drew, and counts
-# those pixels in $figure_pixels.
-figure_mask() {
-  convert "$work/$1.png" -fill white +opaque black "$work/$1.mask.png"
-  figure_pixels=$(convert "$work/$1.mask.png" -format '%[fx:round(mean*w*h)]' info:)
-}
-# pixels_in_first_only A B: how many pixels are white in mask A, black in B.
-pixels_in_first_only() {
-  convert "$1" \( "$2" -negate \) -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
-}
-# shows_figure SHOT MASK: the shot is the mask's size, draws nothing outside
-# the figure and leaves at most one in a thousand of its $figure_pixels black
-# (a pass whose pen colour wraps round draws a few of them in black). Sets
-# $outside and $missing for the messages.
-shows_figure() {
-  outside=unknown missing=unknown
-  convert "$(image "$1")" -fill white +opaque black "$work/shot.mask.png" || return 1
-  [ "$(identify -format %wx%h "$work/shot.mask.png")" = "$(identify -format %wx%h "$2")" ] || return 1
-  outside=$(pixels_in_first_only "$work/shot.mask.png" "$2")
-  missing=$(pixels_in_first_only "$2" "$work/shot.mask.png")
-  [ "$outside" = 0 ] && [ "$missing" -le $((figure_pixels / 1000)) ]
-}
-
 start_desktop 1280x800
 start_program
 wait_window
