@@ -18,6 +18,7 @@
 
 #include "platform/line_raster.h"
 #include "platform/span_lanes.h"
+#include "random_line.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class LineMaker {
   }
 
   std::pair<TPoint, TPoint> Line(std::int32_t width, std::int32_t height) {
-    if (Uniform(0, 2) == 0) return ThroughBuffer(width, height);
+    if (Uniform(0, 2) == 0) return RandomLineThrough(rng_, TRect{0, 0, width, height});
     return {{Coordinate(width), Coordinate(height)}, {Coordinate(width), Coordinate(height)}};
   }
 
@@ -66,22 +67,6 @@ class LineMaker {
         return extremes[Uniform(0, 7)];
       }
     }
-  }
-
-  std::pair<TPoint, TPoint> ThroughBuffer(std::int32_t width, std::int32_t height) {
-    const std::int64_t cx = Uniform(-2, width + 1);
-    const std::int64_t cy = Uniform(-2, height + 1);
-    const std::int32_t reaches[] = {1, 7, 1000, 100000};
-    const std::int32_t reach = reaches[Uniform(0, 3)];
-    const std::int64_t dx = Uniform(-reach, reach);
-    const std::int64_t dy = Uniform(-reach, reach);
-    const std::int64_t longest = std::max({std::int64_t{1}, dx < 0 ? -dx : dx, dy < 0 ? -dy : dy});
-    const std::int64_t room = (std::int64_t{kMax} - 1000) / longest;
-    const std::int64_t back = std::uniform_int_distribution<std::int64_t>(0, room)(rng_);
-    const std::int64_t ahead = std::uniform_int_distribution<std::int64_t>(0, room)(rng_);
-    return {
-        {static_cast<std::int32_t>(cx - back * dx), static_cast<std::int32_t>(cy - back * dy)},
-        {static_cast<std::int32_t>(cx + ahead * dx), static_cast<std::int32_t>(cy + ahead * dy)}};
   }
 
   std::mt19937 rng_;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/band_split.h"
+#include "random_line.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ class LineMaker {
   }
 
   std::pair<TPoint, TPoint> Line(const TRect& near) {
-    if (Uniform(0, 2) == 0) return ThroughRect(near);
+    if (Uniform(0, 2) == 0) return RandomLineThrough(rng_, near);
     return {{Coordinate(near.left, near.right), Coordinate(near.top, near.bottom)},
             {Coordinate(near.left, near.right), Coordinate(near.top, near.bottom)}};
   }
@@ -220,22 +221,6 @@ class LineMaker {
   }
 
  private:
-  std::pair<TPoint, TPoint> ThroughRect(const TRect& near) {
-    const std::int64_t cx = Uniform(near.left - 2, near.right + 1);
-    const std::int64_t cy = Uniform(near.top - 2, near.bottom + 1);
-    const std::int32_t reaches[] = {1, 7, 1000, 100000};
-    const std::int32_t reach = reaches[Uniform(0, 3)];
-    const std::int64_t dx = Uniform(-reach, reach);
-    const std::int64_t dy = Uniform(-reach, reach);
-    const std::int64_t longest = std::max({std::int64_t{1}, dx < 0 ? -dx : dx, dy < 0 ? -dy : dy});
-    const std::int64_t room = (std::int64_t{kMax} - 1000) / longest;
-    const std::int64_t back = std::uniform_int_distribution<std::int64_t>(0, room)(rng_);
-    const std::int64_t ahead = std::uniform_int_distribution<std::int64_t>(0, room)(rng_);
-    return {
-        {static_cast<std::int32_t>(cx - back * dx), static_cast<std::int32_t>(cy - back * dy)},
-        {static_cast<std::int32_t>(cx + ahead * dx), static_cast<std::int32_t>(cy + ahead * dy)}};
-  }
-
   std::mt19937 rng_;
 };
 
