@@ -56,7 +56,8 @@ std::uint32_t PixelForColour(TColor colour) {
 DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height)
     : width_(NonNegative(width)),
       height_(NonNegative(height)),
-      pixels_(Area(width_, height_), 0),
+      ownPixels_(Area(width_, height_), 0),
+      pixels_(ownPixels_.data()),
       batch_(kBatchLines, kBatchEntries, kBatchVisits) {
   batch_.SetSize(width_, height_);
 }
@@ -64,11 +65,28 @@ DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height)
 void DrawingSurface::Resize(std::int32_t width, std::int32_t height) {
   width_ = NonNegative(width);
   height_ = NonNegative(height);
-  pixels_.assign(Area(width_, height_), 0);
+  ownPixels_.assign(Area(width_, height_), 0);
+  pixels_ = ownPixels_.data();
   batch_.SetSize(width_, height_);
   // Old damage may lie outside the new size, and whoever resized knows the
   // whole surface changed.
   damage_ = {};
+}
+
+void DrawingSurface::DrawIn(std::uint32_t* storage) {
+  Flush();
+  if (storage == pixels_) return;
+  std::copy_n(pixels_, Area(width_, height_), storage);
+  pixels_ = storage;
+  // Its own storage would only be a second copy now.
+  std::vector<std::uint32_t>().swap(ownPixels_);
+}
+
+void DrawingSurface::DrawInOwnStorage() {
+  if (pixels_ == ownPixels_.data()) return;
+  Flush();
+  ownPixels_.assign(pixels_, pixels_ + Area(width_, height_));
+  pixels_ = ownPixels_.data();
 }
 
 void DrawingSurface::DrawLine(TPoint from, TPoint to, TColor colour) {
@@ -99,7 +117,7 @@ void DrawingSurface::DrawLine(TPoint from, TPoint to, TColor colour) {
 }
 
 void DrawingSurface::Paint(const LineSpan& span, std::uint32_t pixel) {
-  std::uint32_t* const base = pixels_.data();
+  std::uint32_t* const base = pixels_;
   TraceSpan(span, 0, 1, width_, [base, pixel](std::ptrdiff_t index) { base[index] = pixel; });
 }
 
@@ -121,7 +139,7 @@ void DrawingSurface::AddDamage(const TRect& box) {
 }
 
 void DrawingSurface::Flush() {
-  if (!batch_.Empty()) batch_.Draw(pixels_.data());
+  if (!batch_.Empty()) batch_.Draw(pixels_);
 }
 
 std::uint32_t DrawingSurface::Pixel(std::int32_t x, std::int32_t y) {
@@ -133,7 +151,7 @@ std::uint32_t DrawingSurface::Pixel(std::int32_t x, std::int32_t y) {
 
 const std::uint32_t* DrawingSurface::Pixels() {
   Flush();
-  return pixels_.data();
+  return pixels_;
 }
 
 TRect DrawingSurface::TakeDamage() {

@@ -23,8 +23,18 @@ class DrawingSurface : public LineTarget {
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
 
-  // Takes a new size and starts black; pending lines are dropped.
+  // Takes a new size and starts black, in the surface's own storage; pending
+  // lines are dropped.
   void Resize(std::int32_t width, std::int32_t height);
+
+  // Draws in `storage` from now on: Width() x Height() pixels, row-major with
+  // no padding, which must stay valid until the next Resize() or DrawIn().
+  // The picture so far is copied there first. A window's framebuffer can be
+  // drawn in this way, so that showing a frame copies nothing.
+  void DrawIn(std::uint32_t* storage);
+  // Draws in the surface's own storage again, the picture copied back; for
+  // when the storage given to DrawIn() is about to go.
+  void DrawInOwnStorage();
 
   void DrawLine(TPoint from, TPoint to, TColor colour) override;
 
@@ -46,7 +56,8 @@ class DrawingSurface : public LineTarget {
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::vector<std::uint32_t> pixels_;  // row-major
+  std::vector<std::uint32_t> ownPixels_;  // empty while drawing elsewhere
+  std::uint32_t* pixels_ = nullptr;       // row-major, Width() a row
   LineBatch batch_;
   TRect damage_;
   TColor resolvedColour_ = clBlack;

@@ -2,9 +2,10 @@
 // timer handler, so without help the window would show nothing until the
 // pass ended, and a fast machine would finish it in a blink. The paced target
 // sits between the canvas and the drawing surface: it forwards every line,
-// and every few thousand lines looks at the clock to show what has been drawn
-// when a frame is due, and to wait when it is ahead of the pace. A machine
-// too slow for the pace never waits.
+// and once the lines due by the next frame are drawn it has them finished,
+// waits for that frame and shows them. A machine too slow for the pace never waits: it looks at
+// the clock every few thousand lines and shows what it has when a frame is
+// due.
 //
 // It knows nothing of the screen: its environment supplies the clock, the
 // sleeping and the presenting, so the rules can be checked without a display.
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "platform/line_target.h"
@@ -25,6 +27,9 @@ class PaceEnvironment {
   virtual ~PaceEnvironment() = default;
   virtual Clock::time_point Now() = 0;
   virtual void SleepUntil(Clock::time_point when) = 0;
+  // Completes the drawing of the lines so far without showing it, so that
+  // the work is done before a wait rather than after it.
+  virtual void FinishFrame() = 0;
   // Shows what has been drawn since the last frame.
   virtual void PresentFrame() = 0;
 };
@@ -32,8 +37,9 @@ class PaceEnvironment {
 struct PaceSettings {
   double linesPerSecond = kPassLinesPerSecond;
   PaceEnvironment::Clock::duration frameInterval = std::chrono::microseconds(16'667);
-  // Lines between two looks at the clock: about 2 ms of drawing at the pace,
-  // short against a frame, long against the cost of reading the clock.
+  // Lines between two looks at the clock when behind the pace: about 2 ms of
+  // drawing at the pace, short against a frame, long against the cost of
+  // reading the clock.
   std::uint32_t linesPerCheck = 2048;
 };
 
@@ -55,7 +61,10 @@ class PacedLineTarget final : public LineTarget {
   }
 
  private:
-  void Checkpoint();
+  void FrameAhead();
+  void FrameOnTime(PaceEnvironment::Clock::time_point now);
+  PaceEnvironment::Clock::duration TimeFor(std::uint64_t lines) const;
+  std::uint64_t LinesDueAt(PaceEnvironment::Clock::time_point when) const;
 
   LineTarget& next_;
   PaceEnvironment& environment_;
@@ -64,4 +73,7 @@ class PacedLineTarget final : public LineTarget {
   PaceEnvironment::Clock::time_point nextFrame_{};
   std::uint64_t linesSinceStart_ = 0;
   std::uint32_t linesSinceCheck_ = 0;
+  // Outside a handler nothing is ever due, so nothing is waited for.
+  static constexpr std::uint64_t kNeverDue = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t linesDueAtNextFrame_ = kNeverDue;
 };

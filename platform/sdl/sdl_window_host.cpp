@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,6 +41,8 @@ SdlWindowHost::SdlWindowHost(TForm& form, SdlWindowSystem& system, bool onX11)
   if (window_ == nullptr) {
     throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
   }
+  windowId_ = SDL_GetWindowID(window_);
+  SDL_AddEventWatch(&SdlWindowHost::NoteSizeChange, this);
   SetProgramIcon(window_);
 
   // The stored size is the outer one; the frame is known only once the
@@ -64,7 +65,18 @@ SdlWindowHost::SdlWindowHost(TForm& form, SdlWindowSystem& system, bool onX11)
 
 SdlWindowHost::~SdlWindowHost() {
   system_.Forget(this);
+  SDL_DelEventWatch(&SdlWindowHost::NoteSizeChange, this);
   SDL_DestroyWindow(window_);
+}
+
+int SDLCALL SdlWindowHost::NoteSizeChange(void* host, SDL_Event* event) {
+  auto& self = *static_cast<SdlWindowHost*>(host);
+  if (event->type == SDL_WINDOWEVENT && event->window.windowID == self.windowId_ &&
+      (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+       event->window.event == SDL_WINDOWEVENT_RESIZED)) {
+    self.framebufferOutdated_ = true;
+  }
+  return 0;
 }
 
 void SdlWindowHost::Show() {
@@ -120,10 +132,30 @@ void SdlWindowHost::PresentAll() {
   Present({0, 0, surface_.Width(), surface_.Height()});
 }
 
+// The lines go into the framebuffer's memory, but the window shows them only
+// when Present() tells SDL what changed.
+void SdlWindowHost::FinishFrame() { surface_.Flush(); }
+
 void SdlWindowHost::PresentFrame() { Present(surface_.TakeDamage()); }
 
 void SdlWindowHost::Present(TRect rect) {
   if (!shown_) return;
+  // SDL replaces the framebuffer after a size change, in the call below, and
+  // frees the old one, in which the surface may be drawing: the surface goes
+  // back to its own storage first. Size changes are seen as SDL notes them,
+  // since the window may have come back to the size it had before.
+  if (framebufferOutdated_.exchange(false)) {
+    surface_.DrawInOwnStorage();
+    framebufferStale_ = true;
+  }
+  // A new size: the surface takes it and starts black. Callers refresh the
+  // geometry beforehand; this only makes sure.
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSizeInPixels(window_, &windowWidth, &windowHeight);
+  if (windowWidth != surface_.Width() || windowHeight != surface_.Height()) {
+    RefreshGeometry();  // resizes, then presents the whole new surface
+    return;
+  }
   SDL_Surface* const framebuffer = SDL_GetWindowSurface(window_);
   if (framebuffer == nullptr) {
     if (!reportedNoFramebuffer_) {
@@ -132,11 +164,21 @@ void SdlWindowHost::Present(TRect rect) {
     }
     return;
   }
+  const TRect whole{0, 0, surface_.Width(), surface_.Height()};
   // A new framebuffer (after a resize) holds nothing of ours yet.
   if (framebuffer != framebuffer_ || framebufferStale_) {
     framebuffer_ = framebuffer;
     framebufferStale_ = false;
-    rect = {0, 0, surface_.Width(), surface_.Height()};
+    drawingInFramebuffer_ = false;
+    rect = whole;
+    // Our pixels are 0x00RRGGBB, which is what X servers of depth 24 take:
+    // then the surface draws straight in the framebuffer.
+    if (framebuffer->format->format == SDL_PIXELFORMAT_RGB888 &&
+        framebuffer->w == surface_.Width() && framebuffer->h == surface_.Height() &&
+        framebuffer->pitch == surface_.Width() * 4 && !SDL_MUSTLOCK(framebuffer)) {
+      surface_.DrawIn(static_cast<std::uint32_t*>(framebuffer->pixels));
+      drawingInFramebuffer_ = true;
+    }
   }
   rect = Intersect(rect, {0, 0, std::min(surface_.Width(), framebuffer->w),
                           std::min(surface_.Height(), framebuffer->h)});
@@ -144,26 +186,22 @@ void SdlWindowHost::Present(TRect rect) {
 
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
+  if (!drawingInFramebuffer_) CopyToFramebuffer(rect, *framebuffer);
+  const SDL_Rect changed{rect.left, rect.top, width, height};
+  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+}
+
+void SdlWindowHost::CopyToFramebuffer(TRect rect, SDL_Surface& framebuffer) {
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
   const int sourcePitch = surface_.Width() * 4;
   const auto* source = reinterpret_cast<const Uint8*>(surface_.Pixels()) +
                        static_cast<std::ptrdiff_t>(rect.top) * sourcePitch + rect.left * 4;
-  const int bytesPerPixel = framebuffer->format->BytesPerPixel;
-  auto* target = static_cast<Uint8*>(framebuffer->pixels) +
-                 static_cast<std::ptrdiff_t>(rect.top) * framebuffer->pitch +
-                 rect.left * bytesPerPixel;
-  // Our pixels are 0x00RRGGBB, which is what X servers of depth 24 take.
-  if (framebuffer->format->format == SDL_PIXELFORMAT_RGB888) {
-    const auto rowBytes = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(target + static_cast<std::ptrdiff_t>(y) * framebuffer->pitch,
-                  source + static_cast<std::ptrdiff_t>(y) * sourcePitch, rowBytes);
-    }
-  } else {
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, source, sourcePitch,
-                      framebuffer->format->format, target, framebuffer->pitch);
-  }
-  const SDL_Rect changed{rect.left, rect.top, width, height};
-  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  auto* target = static_cast<Uint8*>(framebuffer.pixels) +
+                 static_cast<std::ptrdiff_t>(rect.top) * framebuffer.pitch +
+                 rect.left * framebuffer.format->BytesPerPixel;
+  SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, source, sourcePitch,
+                    framebuffer.format->format, target, framebuffer.pitch);
 }
 
 PaceEnvironment::Clock::time_point SdlWindowHost::Now() { return Clock::now(); }

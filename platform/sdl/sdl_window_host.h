@@ -3,12 +3,16 @@
 // size plus the frame the window manager reports) ready for the figure,
 // which asks for it millions of times a pass; it is refreshed whenever the
 // window changes and before every handler. Lines reach the surface through a
-// paced target, so a pass is seen being drawn; presenting copies only the
-// changed part of the surface into the window's framebuffer.
+// paced target, so a pass is seen being drawn. Where the window's framebuffer
+// takes our pixel format the surface draws straight in it, and presenting a
+// frame only tells SDL which part changed; elsewhere presenting converts that
+// part into the framebuffer.
 #pragma once
 
 #include <SDL_events.h>
 #include <SDL_video.h>
+
+#include <atomic>
 
 #include "platform/drawing_surface.h"
 #include "platform/form.h"
@@ -31,7 +35,7 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   void Close() override;
 
   TForm& Form() const { return form_; }
-  Uint32 WindowId() const { return SDL_GetWindowID(window_); }
+  Uint32 WindowId() const { return windowId_; }
 
   void OnWindowEvent(const SDL_WindowEvent& event);
   // Around every handler the loop runs.
@@ -42,15 +46,21 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   void RefreshGeometry();
   void PresentAll();
   void Present(TRect rect);
+  void CopyToFramebuffer(TRect rect, SDL_Surface& framebuffer);
+  // An event watch: SDL replaces the framebuffer after the window's size
+  // changes, in the next SDL_GetWindowSurface().
+  static int SDLCALL NoteSizeChange(void* host, SDL_Event* event);
 
   // PaceEnvironment
   Clock::time_point Now() override;
   void SleepUntil(Clock::time_point when) override;
+  void FinishFrame() override;
   void PresentFrame() override;
 
   TForm& form_;
   SdlWindowSystem& system_;
   SDL_Window* window_ = nullptr;
+  Uint32 windowId_ = 0;
   DrawingSurface surface_;
   PacedLineTarget paced_;
   TFrameExtents frame_;
@@ -59,5 +69,10 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   // The window's framebuffer must be filled whole before a partial update.
   bool framebufferStale_ = true;
   SDL_Surface* framebuffer_ = nullptr;
+  // The surface draws in the framebuffer itself, when the formats agree.
+  bool drawingInFramebuffer_ = false;
+  // Set as SDL takes note of a new size (the framebuffer is still there);
+  // watches may run on other threads.
+  std::atomic<bool> framebufferOutdated_ = false;
   bool reportedNoFramebuffer_ = false;
 };

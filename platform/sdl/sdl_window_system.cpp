@@ -2,6 +2,9 @@
 #include "platform/sdl/sdl_window_system.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +31,14 @@ std::unique_ptr<WindowSystem> CreateDesktopWindowSystem() {
 }
 
 SdlWindowSystem::SdlWindowSystem() {
+#if defined(__GLIBC__)
+  // A window's drawing surface lets go of its storage while it draws in the
+  // window's framebuffer, and takes it again whenever the window changes
+  // size. glibc raises its threshold for mapping blocks of their own after
+  // such a block is freed, so the next one would come from the heap and stay
+  // there for good; a fixed threshold returns every such block.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   // An ordinary window does not keep the desktop's own screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   const VideoDriverChoice choice = ChooseVideoDrivers(Environment);

@@ -220,6 +220,47 @@ TEST(DrawingSurface, StartsBlackAndResizeClears) {
   EXPECT_TRUE(negative.TakeDamage().Empty());
 }
 
+TEST(DrawingSurface, DrawsInStorageItIsGivenUntilToldOtherwise) {
+  constexpr std::int32_t kWidth = 6, kHeight = 4;
+  constexpr std::uint32_t kJunk = 0xDEADBEEFu;
+  DrawingSurface surface(kWidth, kHeight);
+  std::vector<std::uint32_t> expected(kWidth * kHeight, 0);
+  TRect damage;
+  const auto draw = [&](TPoint from, TPoint to, TColor colour) {
+    surface.DrawLine(from, to, colour);
+    PaintReference(expected, kWidth, kHeight, from, to, PixelForColour(colour), damage);
+  };
+  draw({0, 0}, {6, 4}, 0x000000FF);  // still held when the storage changes
+
+  // The picture so far, held lines included, moves over whole.
+  std::vector<std::uint32_t> given(kWidth * kHeight, kJunk);
+  surface.DrawIn(given.data());
+  EXPECT_EQ(given, expected);
+  draw({0, 3}, {6, 0}, 0x0000FF00);
+  EXPECT_EQ(surface.Pixels(), given.data());
+  EXPECT_EQ(given, expected);
+
+  // Back in its own storage: the picture comes along, and the given storage
+  // is left alone from then on.
+  surface.DrawInOwnStorage();
+  EXPECT_NE(surface.Pixels(), given.data());
+  const std::vector<std::uint32_t> left = given;
+  draw({2, 0}, {2, 4}, 0x00FF0000);
+  EXPECT_EQ(Contents(surface), expected);
+  EXPECT_EQ(given, left);
+
+  // So after a resize, which starts black in the surface's own storage.
+  std::vector<std::uint32_t> again(kWidth * kHeight, kJunk);
+  surface.DrawIn(again.data());
+  EXPECT_EQ(again, expected);
+  surface.Resize(kWidth, kHeight);
+  surface.DrawLine({0, 1}, {6, 1}, 0x00FFFFFF);
+  EXPECT_NE(surface.Pixels(), again.data());
+  EXPECT_EQ(again, expected);
+  EXPECT_EQ(surface.Pixel(3, 1), 0xFFFFFFu);
+  EXPECT_EQ(surface.Pixel(0, 0), 0u);
+}
+
 TEST(DrawingSurface, PixelReadsRowMajorAndBlackOutside) {
   DrawingSurface surface(3, 2);
   surface.DrawLine({2, 1}, {2, 2}, 0x00030201);

@@ -27,12 +27,19 @@ class ScriptedScreen : public PaceEnvironment, public LineTarget {
   Clock::time_point Now() override { return now_; }
   void SleepUntil(Clock::time_point when) override {
     EXPECT_GT(when, now_) << "a sleep that is not needed";
+    EXPECT_EQ(unfinishedLines_, 0u) << "a sleep before the lines drawn are finished";
     sleeps_.push_back(when - now_);
     now_ = std::max(now_, when);
   }
-  void PresentFrame() override { frames_.push_back(now_); }
+  void FinishFrame() override { unfinishedLines_ = 0; }
+  void PresentFrame() override {
+    unfinishedLines_ = 0;
+    frames_.push_back(now_);
+    linesShown_.push_back(lines_.size());
+  }
   void DrawLine(TPoint from, TPoint to, TColor colour) override {
     lines_.push_back({from, to, colour});
+    ++unfinishedLines_;
     now_ += costPerLine_;
   }
 
@@ -46,7 +53,9 @@ class ScriptedScreen : public PaceEnvironment, public LineTarget {
   Clock::duration costPerLine_;
   std::vector<Clock::duration> sleeps_;
   std::vector<Clock::time_point> frames_;
+  std::vector<std::size_t> linesShown_;  // lines drawn at each frame
   std::vector<Line> lines_;
+  std::size_t unfinishedLines_ = 0;
 };
 
 // Draws `count` lines as one handler; returns how long the handler took.
@@ -90,6 +99,7 @@ TEST_P(PaceOnMachine, TakesItsTimeAndShowsFramesAtTheRate) {
   const MachineCase& c = GetParam();
   ScriptedScreen screen(c.costPerLine);
   PacedLineTarget paced(screen, screen);
+  const auto start = screen.Now();
   const double taken = Seconds(RunHandler(paced, screen, kPassLines));
   EXPECT_GE(taken, c.minSeconds);
   EXPECT_LE(taken, c.maxSeconds);
@@ -111,6 +121,15 @@ TEST_P(PaceOnMachine, TakesItsTimeAndShowsFramesAtTheRate) {
     const auto gap = screen.frames_[i] - screen.frames_[i - 1];
     EXPECT_LE(gap, settings.frameInterval + checkSpan) << "frame " << i;
     EXPECT_GE(gap, settings.frameInterval - checkSpan) << "frame " << i;
+  }
+  // No frame shows a line ahead of its time on the pace, and one that keeps
+  // up shows every line due by then.
+  for (std::size_t i = 0; i + 1 < screen.frames_.size(); ++i) {
+    const double due = Seconds(screen.frames_[i] - start) * settings.linesPerSecond;
+    EXPECT_LE(static_cast<double>(screen.linesShown_[i]), due + 1) << "frame " << i;
+    if (c.sleeps) {
+      EXPECT_GE(static_cast<double>(screen.linesShown_[i]), due - 1) << "frame " << i;
+    }
   }
 }
 
