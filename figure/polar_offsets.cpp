@@ -1,4 +1,5 @@
-// The figure's trigonometry, literal and memoized. A pass makes 900,000
+// The figure's trigonometry: literal, quick (double precision where the
+// rounding is not in doubt) and memoized. A pass makes 900,000
 // polar calls with 28,801 distinct figure angles before its angle wraps; the
 // memos hold one pass's sequence (about 14 MB and 1 MB of static storage,
 // touched only as far as they are used).
@@ -17,6 +18,34 @@ Offset ExactPolarOffset(double radius, double angle) {
   const long double theta = kTwoPi * static_cast<long double>(angle) / 360;
   const long double r = radius;
   return {RoundToInt(r * std::cos(theta)), RoundToInt(r * std::sin(theta))};
+}
+
+namespace {
+
+// Whether v lies within `margin` of a half-integer, where rounding turns.
+bool NearRoundingTurn(long double v, long double margin) {
+  return std::fabs(v - std::floor(v) - 0.5L) <= margin;
+}
+
+}  // namespace
+
+Offset QuickPolarOffset(double radius, double angle) {
+  const long double theta = kTwoPi * static_cast<long double>(angle) / 360;
+  const long double r = radius;
+  // The double sine and cosine differ from the extended ones by the rounding
+  // of theta to a double (|theta| 2^-53 at most) and their own errors (under
+  // an ulp each), so the offsets differ by less than |r| (|theta| + 3) 2^-53;
+  // the margin is 2^11 times that. Huge or non-finite arguments take the
+  // literal path.
+  const long double margin = std::fabs(r) * (std::fabs(theta) + 4) * 0x1p-42L;
+  if (!(margin < 0.25L) || !(std::fabs(r) < 0x1p30L)) return ExactPolarOffset(radius, angle);
+  const double t = static_cast<double>(theta);
+  const long double x = r * std::cos(t);
+  const long double y = r * std::sin(t);
+  if (NearRoundingTurn(x, margin) || NearRoundingTurn(y, margin)) {
+    return ExactPolarOffset(radius, angle);
+  }
+  return {RoundToInt(x), RoundToInt(y)};
 }
 
 Swing ExactAnchorSwing(double a) {
@@ -64,10 +93,10 @@ bool FitsTheMemo(double radius) {
 }  // namespace
 
 Offset PolarOffset(double radius, double angle) {
-  if (!FitsTheMemo(radius)) return ExactPolarOffset(radius, angle);
+  if (!FitsTheMemo(radius)) return QuickPolarOffset(radius, angle);
   const ShortOffset offset =
       polarMemo.Get(PolarKey{angle, static_cast<float>(radius)}, [](const PolarKey& key) {
-        const Offset exact = ExactPolarOffset(key.radius, key.angle);
+        const Offset exact = QuickPolarOffset(key.radius, key.angle);
         return ShortOffset{static_cast<std::int16_t>(exact.dx),
                            static_cast<std::int16_t>(exact.dy)};
       });

@@ -21,6 +21,12 @@ struct Offset {
 // sinl per call.
 Offset ExactPolarOffset(double radius, double angle);
 
+// The same integers as ExactPolarOffset, for every argument, mostly found
+// with double-precision sines and cosines: those are a few times faster, and
+// they are used only where their error, bounded far below 2^-40 of the
+// offset, cannot move the rounding.
+Offset QuickPolarOffset(double radius, double angle);
+
 // The same integers as ExactPolarOffset, for every argument.
 Offset PolarOffset(double radius, double angle);
 

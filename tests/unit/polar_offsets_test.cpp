@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "figure/sequence_memo.h"
@@ -79,6 +81,33 @@ TEST(PolarOffsetsTest, ArgumentsOutsideThePassAreExactToo) {
   }
   EXPECT_EQ(PolarOffset(2.5, 0), (figure::Offset{2, 0}));
   EXPECT_EQ(PolarOffset(450, 72), (figure::Offset{139, 428}));
+}
+
+TEST(PolarOffsetsTest, QuickEqualsLiteralWhereRoundingIsCloseAndEverywhereElse) {
+  struct Case {
+    double radius;
+    double angle;
+  };
+  // Offsets at or next to a half-integer, where the double-precision values
+  // land on the other side of it; huge and non-finite arguments.
+  const Case close[] = {{1, 60},    {3, 60},   {5, 120}, {1, 30},       {7, 300},  {0.5, 0},
+                        {2.5, 360}, {-1.5, 0}, {1, 240}, {9, 150},      {450, 60}, {1e-300, 1},
+                        {1e12, 1},  {3, 1e18}, {0, 0},   {INFINITY, 1}, {1, NAN}};
+  for (const Case& c : close) {
+    EXPECT_EQ(figure::QuickPolarOffset(c.radius, c.angle), ExactPolarOffset(c.radius, c.angle))
+        << "radius " << c.radius << " angle " << c.angle;
+  }
+  std::mt19937_64 rng(20261215);
+  std::uniform_real_distribution<double> radius(-2000, 2000);
+  std::uniform_real_distribution<double> angle(-5000, 5000);
+  std::uniform_int_distribution<int> whole(-4000, 4000);
+  for (int i = 0; i < 200000; ++i) {
+    // Half-integer radii and whole-degree angles make ties far likelier.
+    const double r = i % 2 == 0 ? radius(rng) : whole(rng) / 2.0;
+    const double a = i % 3 == 0 ? angle(rng) : static_cast<double>(whole(rng));
+    ASSERT_EQ(figure::QuickPolarOffset(r, a), ExactPolarOffset(r, a))
+        << "radius " << r << " angle " << a;
+  }
 }
 
 struct Key {
