@@ -196,10 +196,11 @@ void SdlWindowHost::CopyToFramebuffer(TRect rect, SDL_Surface& framebuffer) {
   const int height = rect.bottom - rect.top;
   const int sourcePitch = surface_.Width() * 4;
   const auto* source = reinterpret_cast<const Uint8*>(surface_.Pixels()) +
-                       static_cast<std::ptrdiff_t>(rect.top) * sourcePitch + rect.left * 4;
+                       static_cast<std::ptrdiff_t>(rect.top) * sourcePitch +
+                       static_cast<std::ptrdiff_t>(rect.left) * 4;
   auto* target = static_cast<Uint8*>(framebuffer.pixels) +
                  static_cast<std::ptrdiff_t>(rect.top) * framebuffer.pitch +
-                 rect.left * framebuffer.format->BytesPerPixel;
+                 static_cast<std::ptrdiff_t>(rect.left) * framebuffer.format->BytesPerPixel;
   SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, source, sourcePitch,
                     framebuffer.format->format, target, framebuffer.pitch);
 }
