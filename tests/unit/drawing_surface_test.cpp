@@ -80,46 +80,6 @@ std::vector<std::uint32_t> Contents(DrawingSurface& surface) {
                                static_cast<std::size_t>(surface.Height())};
 }
 
-// A coordinate moved by one step, or the other way at the end of the range.
-std::int32_t Nudge(std::int32_t value, std::int32_t step) {
-  const std::int64_t moved = std::int64_t{value} + step;
-  return moved < kMin || moved > kMax ? value - step : static_cast<std::int32_t>(moved);
-}
-
-// End points near the surface, at moderate and full-range distances, at the
-// extremes, and on lines aimed through the surface from far away.
-class LineMaker {
- public:
-  explicit LineMaker(std::uint32_t seed) : rng_(seed) {}
-
-  std::pair<TPoint, TPoint> Line(std::int32_t width, std::int32_t height) {
-    if (Uniform(0, 2) == 0) return RandomLineThrough(rng_, TRect{0, 0, width, height});
-    return {{Coordinate(width), Coordinate(height)}, {Coordinate(width), Coordinate(height)}};
-  }
-
-  std::int32_t Uniform(std::int32_t low, std::int32_t high) {
-    return std::uniform_int_distribution<std::int32_t>(low, high)(rng_);
-  }
-
- private:
-  std::int32_t Coordinate(std::int32_t extent) {
-    switch (Uniform(0, 3)) {
-      case 0:
-        return Uniform(-3, extent + 3);
-      case 1:
-        return Uniform(-1000, 1000);
-      case 2:
-        return Uniform(kMin, kMax);
-      default: {
-        const std::int32_t extremes[] = {kMin, kMin + 1, kMax, kMax - 1, -1, 0, extent, extent - 1};
-        return extremes[Uniform(0, 7)];
-      }
-    }
-  }
-
-  std::mt19937 rng_;
-};
-
 // Surfaces down to nothing at all: with no room around the pixels, any write
 // past an edge lands outside the buffer, which the sanitized build reports.
 class ExactClipping : public testing::TestWithParam<std::pair<std::int32_t, std::int32_t>> {};
@@ -317,17 +277,7 @@ TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
   std::vector<std::uint32_t> expected(area, 0);
   TRect damage;
   const TColor pens[] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x01000005, 0x0100000D, clBlack};
-  std::vector<std::pair<TPoint, TPoint>> pool;
-  for (int i = 0; i < 30; ++i) {
-    if (i > 0 && maker.Uniform(0, 2) == 0) {
-      // The same start, the far end a step aside: a near miss of a repeat.
-      auto [from, to] = pool[static_cast<std::size_t>(maker.Uniform(0, i - 1))];
-      to = {Nudge(to.x, maker.Uniform(-1, 1)), Nudge(to.y, maker.Uniform(-1, 1))};
-      pool.push_back({from, to});
-    } else {
-      pool.push_back(maker.Line(width, height));
-    }
-  }
+  const std::vector<std::pair<TPoint, TPoint>> pool = NearMissPool(maker, width, height, 30);
   TColor pen = pens[0];
   for (int read = 0; read < 300; ++read) {
     const int lines = read % 50 == 7 ? 20000 : maker.Uniform(0, 60);

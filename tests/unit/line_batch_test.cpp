@@ -25,70 +25,22 @@ namespace {
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
+// End points near the buffer in two shares of five (LineMaker), so that most
+// lines cross it.
+constexpr std::int32_t kNearShares = 2;
+
 struct Stroke {
   TPoint from;
   TPoint to;
   std::uint32_t colour;
 };
 
-// A coordinate moved by one step, or the other way at the end of the range.
-std::int32_t Nudge(std::int32_t value, std::int32_t step) {
-  const std::int64_t moved = std::int64_t{value} + step;
-  return moved < kMin || moved > kMax ? value - step : static_cast<std::int32_t>(moved);
-}
-
-// End points near a width x height buffer, at moderate and full-range
-// distances and the extremes, and lines aimed through it from far away.
-class LineMaker {
- public:
-  explicit LineMaker(std::uint32_t seed) : rng_(seed) {}
-
-  std::int32_t Uniform(std::int32_t low, std::int32_t high) {
-    return std::uniform_int_distribution<std::int32_t>(low, high)(rng_);
-  }
-
-  std::pair<TPoint, TPoint> Line(std::int32_t width, std::int32_t height) {
-    if (Uniform(0, 2) == 0) return RandomLineThrough(rng_, TRect{0, 0, width, height});
-    return {{Coordinate(width), Coordinate(height)}, {Coordinate(width), Coordinate(height)}};
-  }
-
- private:
-  std::int32_t Coordinate(std::int32_t extent) {
-    switch (Uniform(0, 4)) {
-      case 0:
-      case 1:
-        return Uniform(-3, extent + 3);
-      case 2:
-        return Uniform(-1000, 1000);
-      case 3:
-        return Uniform(kMin, kMax);
-      default: {
-        const std::int32_t extremes[] = {kMin, kMin + 1, kMax, kMax - 1, -1, 0, extent, extent - 1};
-        return extremes[Uniform(0, 7)];
-      }
-    }
-  }
-
-  std::mt19937 rng_;
-};
-
 // Lines drawn from a small pool, so that many repeat, some reversed, with
 // other lines in between, in few colours so that overlaps show which came
 // last; now and then a run of one colour, as the figure draws.
 std::vector<Stroke> Strokes(LineMaker& maker, std::int32_t width, std::int32_t height, int count) {
-  std::vector<std::pair<TPoint, TPoint>> pool;
   const int poolSize = maker.Uniform(1, 40);
-  for (int i = 0; i < poolSize; ++i) {
-    if (i > 0 && maker.Uniform(0, 2) == 0) {
-      // Near misses of an earlier line: the same start and length, the far
-      // end a step aside, as the figure's lines move from step to step.
-      auto [from, to] = pool[static_cast<std::size_t>(maker.Uniform(0, i - 1))];
-      to = {Nudge(to.x, maker.Uniform(-1, 1)), Nudge(to.y, maker.Uniform(-1, 1))};
-      pool.push_back({from, to});
-    } else {
-      pool.push_back(maker.Line(width, height));
-    }
-  }
+  const std::vector<std::pair<TPoint, TPoint>> pool = NearMissPool(maker, width, height, poolSize);
   std::vector<Stroke> strokes;
   std::uint32_t colour = 1;
   for (int i = 0; i < count; ++i) {
@@ -122,7 +74,7 @@ std::vector<std::uint32_t> SpanIndices(const LineSpan& span, std::int32_t width)
 // Pieces of any size, with any lead, the indices counted from the buffer's
 // first pixel throughout: each piece paints exactly its own pixels.
 TEST(SpanLanes, EachPiecePaintsExactlyItsOwnPixels) {
-  LineMaker maker(6060);
+  LineMaker maker(6060, kNearShares);
   int spans = 0;
   for (int i = 0; i < 60000; ++i) {
     const std::int32_t width = maker.Uniform(1, 40);
@@ -168,7 +120,7 @@ TEST(SpanLanes, EachPiecePaintsExactlyItsOwnPixels) {
 // the indices counted from the band's first pixel, on buffers whose bands
 // hold up to 2^16 pixels. Each band gets exactly the span's pixels in it.
 TEST(SpanLanes, BandByBandPaintsEachBandsPixels) {
-  LineMaker maker(7070);
+  LineMaker maker(7070, kNearShares);
   int spans = 0;
   int banded = 0;
   for (int i = 0; i < 60000; ++i) {
@@ -249,7 +201,8 @@ class BatchDrawing : public testing::TestWithParam<BatchCase> {};
 TEST_P(BatchDrawing, LeavesThePictureOfTheLinesPaintedOneByOne) {
   const BatchCase c = GetParam();
   LineMaker maker(static_cast<std::uint32_t>(c.width * 7919 + c.height * 31) +
-                  static_cast<std::uint32_t>(c.lines));
+                      static_cast<std::uint32_t>(c.lines),
+                  kNearShares);
   LineBatch batch(c.lines, c.entries, c.visits);
   batch.SetSize(c.width, c.height);
   const std::size_t area = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);

@@ -188,49 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{kMax - 2, kMax - 1}, {kMax - 1, kMax - 1}}}),
     [](const testing::TestParamInfo<CoverCase>& param) { return std::string(param.param.name); });
 
-// End points drawn from near the clip rectangle, moderate distances, the full
-// range and its extremes, plus lines aimed through the rectangle from far off.
-class LineMaker {
- public:
-  explicit LineMaker(std::uint32_t seed) : rng_(seed) {}
-
-  std::int32_t Coordinate(std::int32_t low, std::int32_t high) {
-    switch (Uniform(0, 3)) {
-      case 0:
-        return Uniform(low - 3, high + 3);
-      case 1:
-        return Uniform(-1000, 1000);
-      case 2:
-        return Uniform(kMin, kMax);
-      default: {
-        const std::int32_t extremes[] = {kMin,    kMin + 1, kMax, kMax - 1,
-                                         low - 1, low,      high, high - 1};
-        return extremes[Uniform(0, 7)];
-      }
-    }
-  }
-
-  std::pair<TPoint, TPoint> Line(const TRect& near) {
-    if (Uniform(0, 2) == 0) return RandomLineThrough(rng_, near);
-    return {{Coordinate(near.left, near.right), Coordinate(near.top, near.bottom)},
-            {Coordinate(near.left, near.right), Coordinate(near.top, near.bottom)}};
-  }
-
-  std::int32_t Uniform(std::int32_t low, std::int32_t high) {
-    return std::uniform_int_distribution<std::int32_t>(low, high)(rng_);
-  }
-
- private:
-  std::mt19937 rng_;
-};
-
 TEST(LineSpan, TracedPixelsMatchTheSpanAndStayInsideTheClip) {
   LineMaker maker(20240611);
   int visible = 0;
   for (int i = 0; i < 20000; ++i) {
-    const std::int32_t left = maker.Uniform(-20, 20);
-    const std::int32_t top = maker.Uniform(-20, 20);
-    const TRect clip{left, top, left + maker.Uniform(1, 12), top + maker.Uniform(1, 12)};
+    const TRect clip = maker.NearbyClip(20, 12);
     const auto [from, to] = maker.Line(clip);
     const LineSpan span = ClipLine(from, to, clip);
     const Pixels pixels = Trace(span, clip);
@@ -304,9 +266,7 @@ TEST(LineSpan, ReversedWalksTheSamePixelsBackwards) {
   LineMaker maker(4242);
   int visible = 0;
   for (int i = 0; i < 20000; ++i) {
-    const std::int32_t left = maker.Uniform(-20, 20);
-    const std::int32_t top = maker.Uniform(-20, 20);
-    const TRect clip{left, top, left + maker.Uniform(1, 12), top + maker.Uniform(1, 12)};
+    const TRect clip = maker.NearbyClip(20, 12);
     const auto [from, to] = maker.Line(clip);
     const LineSpan span = ClipLine(from, to, clip);
     const LineSpan reversed = Reversed(span);
@@ -350,9 +310,7 @@ TEST(BandSplit, SharesCountThePixelsInEachBand) {
   int checked = 0;
   int manyBands = 0;
   for (int i = 0; i < 150000; ++i) {
-    const std::int32_t left = maker.Uniform(-50, 50);
-    const std::int32_t top = maker.Uniform(-50, 50);
-    const TRect clip{left, top, left + maker.Uniform(1, 60), top + maker.Uniform(1, 60)};
+    const TRect clip = maker.NearbyClip(50, 60);
     const auto [from, to] = maker.Line(clip);
     const LineSpan span = Downward(ClipLine(from, to, clip));
     if (span.count == 0 || span.errorReset >= (std::int64_t{1} << 15)) continue;
