@@ -34,5 +34,5 @@ for signal in TERM INT; do
   kill -s "$signal" "$program_pid"
   ends_with_zero "SIG$signal"
 done
-check "nothing on stderr from a normal end" test ! -s "$work/stderr"
+quiet_stderr "nothing on stderr from a normal end"
 finish

@@ -165,6 +165,25 @@ focus() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
 }
 
+# enter_ends_it WHAT: Enter pressed in the window ends the program with
+# status 0 within 10 s; WHAT names the press in the results.
+enter_ends_it() {
+  focus
+  xdotool key Return
+  if wait_exit 10000; then
+    check "$1 ends it with status 0 (got $exit_status)" test "$exit_status" -eq 0
+  else
+    fail "$1 did not end it within 10 s"
+  fi
+}
+
+# quiet_stderr WHAT: the program has written nothing to stderr; whatever it
+# did write is logged.
+quiet_stderr() {
+  check "$1" test ! -s "$work/stderr"
+  if [ -s "$work/stderr" ]; then log "stderr: $(head -c 2000 "$work/stderr")"; fi
+}
+
 # shot FILE: the client area as an X window dump (ImageMagick reads it as
 # xwd:FILE; keep_shot makes a PNG of it to look at).
 shot() { xwd -silent -id "$window" -out "$1"; }

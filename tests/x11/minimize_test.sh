@@ -53,7 +53,7 @@ else
   wait_exit 0
   abort "ended while minimized, status $exit_status; stderr: $(cat "$work/stderr")"
 fi
-check "nothing on stderr while minimized" test ! -s "$work/stderr"
+quiet_stderr "nothing on stderr while minimized"
 check "still minimized: the passes do not show the window" minimized
 await_reference figure
 figure_mask figure
@@ -97,14 +97,6 @@ else
   fail "a pass in the restored window leaves $missing of the figure's pixels black and draws $outside outside it"
   keep_shot "$work/previous.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-after.png"
 fi
-check "nothing on stderr" test ! -s "$work/stderr"
-[ -s "$work/stderr" ] && log "stderr: $(head -c 2000 "$work/stderr")"
-
-focus
-xdotool key Return
-if wait_exit 10000; then
-  check "Enter ends it with status 0 (got $exit_status)" test "$exit_status" -eq 0
-else
-  fail "Enter did not end it within 10 s"
-fi
+quiet_stderr "nothing on stderr"
+enter_ends_it "Enter"
 finish

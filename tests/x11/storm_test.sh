@@ -151,14 +151,6 @@ else
   fail "no pass was seen drawing after the storm"
   keep_shot "$work/previous.xwd" "${TMPDIR:-/tmp}/pelimor-storm-test-after.png"
 fi
-check "nothing on stderr" test ! -s "$work/stderr"
-[ -s "$work/stderr" ] && log "stderr: $(head -c 2000 "$work/stderr")"
-
-focus
-xdotool key Return
-if wait_exit 10000; then
-  check "Enter after the storm ends it with status 0 (got $exit_status)" test "$exit_status" -eq 0
-else
-  fail "Enter after the storm did not end it within 10 s"
-fi
+quiet_stderr "nothing on stderr"
+enter_ends_it "Enter after the storm"
 finish
