@@ -14,13 +14,10 @@
 
 namespace figure {
 
-Offset ExactPolarOffset(double radius, double angle) {
-  const long double theta = kTwoPi * static_cast<long double>(angle) / 360;
-  const long double r = radius;
-  return {RoundToInt(r * std::cos(theta)), RoundToInt(r * std::sin(theta))};
-}
-
 namespace {
+
+// The polar angle in radians, as every evaluation of the offsets has it.
+long double Theta(double angle) { return kTwoPi * static_cast<long double>(angle) / 360; }
 
 // Whether v lies within `margin` of a half-integer, where rounding turns.
 bool NearRoundingTurn(long double v, long double margin) {
@@ -29,8 +26,14 @@ bool NearRoundingTurn(long double v, long double margin) {
 
 }  // namespace
 
+Offset ExactPolarOffset(double radius, double angle) {
+  const long double theta = Theta(angle);
+  const long double r = radius;
+  return {RoundToInt(r * std::cos(theta)), RoundToInt(r * std::sin(theta))};
+}
+
 Offset QuickPolarOffset(double radius, double angle) {
-  const long double theta = kTwoPi * static_cast<long double>(angle) / 360;
+  const long double theta = Theta(angle);
   const long double r = radius;
   // The double sine and cosine differ from the extended ones by the rounding
   // of theta to a double (|theta| 2^-53 at most) and their own errors (under

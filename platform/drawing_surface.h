@@ -28,7 +28,8 @@ class DrawingSurface : public LineTarget {
   void Resize(std::int32_t width, std::int32_t height);
 
   // Draws in `storage` from now on: Width() x Height() pixels, row-major with
-  // no padding, which must stay valid until the next Resize() or DrawIn().
+  // no padding, which must stay valid until the surface draws elsewhere
+  // (Resize(), DrawIn() or DrawInOwnStorage()).
   // The picture so far is copied there first. A window's framebuffer can be
   // drawn in this way, so that showing a frame copies nothing.
   void DrawIn(std::uint32_t* storage);

@@ -3,9 +3,9 @@
 // pass ended, and a fast machine would finish it in a blink. The paced target
 // sits between the canvas and the drawing surface: it forwards every line,
 // and once the lines due by the next frame are drawn it has them finished,
-// waits for that frame and shows them. A machine too slow for the pace never waits: it looks at
-// the clock every few thousand lines and shows what it has when a frame is
-// due.
+// waits for that frame and shows them. A machine too slow for the pace never
+// waits: it looks at the clock every few thousand lines and shows what it has
+// when a frame is due.
 //
 // It knows nothing of the screen: its environment supplies the clock, the
 // sleeping and the presenting, so the rules can be checked without a display.
