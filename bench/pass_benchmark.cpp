@@ -7,6 +7,10 @@
 //   (c2) per frame      the same, the surface flushed and its damage taken
 //                       every 15,000 lines, as the paced window does at 60
 //                       frames a second
+//   (c3) paced          the same, with the rest of each 60 Hz frame spent
+//                       asleep, as the paced window spends it: what the
+//                       drawing costs once the caches have cooled between
+//                       frames
 //   (d) SDL lines       the same lines through SDL2's software renderer
 //   (e) literal trig    the pass's geometry with one sinl/cosl per value,
 //                       the anchor computed for every ring
@@ -16,11 +20,13 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -120,6 +126,28 @@ void LinesFlushedPerFrame(benchmark::State& state) {
   }
 }
 
+void LinesPacedPerFrame(benchmark::State& state) {
+  constexpr std::size_t kLinesPerFrame = 15000;
+  constexpr std::chrono::microseconds kFrame(16'667);
+  const std::vector<Line>& lines = PassLines();
+  DrawingSurface surface(kScreen.width, kScreen.height);
+  for (auto _ : state) {
+    auto frameEnd = std::chrono::steady_clock::now() + kFrame;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      surface.DrawLine(lines[i].from, lines[i].to, lines[i].colour);
+      if ((i + 1) % kLinesPerFrame == 0) {
+        benchmark::DoNotOptimize(surface.TakeDamage());
+        // The wait is not the drawing's cost; what it leaves behind is.
+        state.PauseTiming();
+        std::this_thread::sleep_until(frameEnd);
+        frameEnd += kFrame;
+        state.ResumeTiming();
+      }
+    }
+    benchmark::DoNotOptimize(surface.TakeDamage());
+  }
+}
+
 void SdlLines(benchmark::State& state) {
   const std::vector<Line>& lines = PassLines();
   SDL_Surface* surface =
@@ -183,47 +211,81 @@ void LiteralGeometry(benchmark::State& state) {
   benchmark::DoNotOptimize(counter.sum);
 }
 
-// Collects each case's CPU time per iteration for the ratios.
+// Collects each case's CPU time per iteration for the ratios: the median of
+// its repetitions when it has several, else its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      if (run.error_occurred) continue;
       // CPU time: other work on the machine stretches wall time, not this.
-      const std::string name = run.benchmark_name();
-      if (run.iterations > 0 && !run.error_occurred)
-        milliseconds[name.substr(0, name.find('/'))] =
-            run.cpu_accumulated_time * 1000.0 / static_cast<double>(run.iterations);
+      const std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") medians[name] = run.GetAdjustedCPUTime();
+      } else if (run.iterations > 0) {
+        singles[name] = run.cpu_accumulated_time * 1000.0 / static_cast<double>(run.iterations);
+      }
     }
   }
-  std::map<std::string, double> milliseconds;
+  double Milliseconds(const std::string& name) const {
+    for (const auto* found : {&medians, &singles}) {
+      const auto it = found->find(name);
+      if (it != found->end()) return it->second;
+    }
+    return 0;
+  }
+
+ private:
+  std::map<std::string, double> medians;
+  std::map<std::string, double> singles;
 };
 
 }  // namespace
 
-BENCHMARK(WholePass)->Name("a_whole_pass")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(Geometry)->Name("b_geometry")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(Lines)->Name("c_lines")->Unit(benchmark::kMillisecond)->MinTime(2);
+// Each repetition runs for at least half a second; the repetitions of all
+// cases are interleaved at random (see main), so that a slow spell of the
+// machine falls on every case alike rather than on whichever ran then.
+BENCHMARK(WholePass)->Name("a_whole_pass")->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(Geometry)->Name("b_geometry")->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(Lines)->Name("c_lines")->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(LinesFlushedPerFrame)
     ->Name("c2_lines_flushed_per_frame")
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK(SdlLines)->Name("d_sdl_lines")->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(LiteralGeometry)->Name("e_literal_geometry")->Unit(benchmark::kMillisecond)->MinTime(2);
+    ->MinTime(0.5);
+// A pass takes about a second of waiting: one per repetition.
+BENCHMARK(LinesPacedPerFrame)
+    ->Name("c3_lines_paced_per_frame")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(SdlLines)->Name("d_sdl_lines")->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(LiteralGeometry)->Name("e_literal_geometry")->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Seven interleaved repetitions of every case unless the command line
+  // says otherwise; its own flags come last and win.
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=7";
+  char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  char aggregatesOnly[] = "--benchmark_display_aggregates_only=true";
+  args.insert(args.begin() + 1, {repetitions, interleaving, aggregatesOnly});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto& ms = reporter.milliseconds;
-  auto get = [&ms](const char* name) {
-    const auto it = ms.find(name);
-    return it == ms.end() ? 0.0 : it->second;
-  };
+  // The paced case sleeps, and on a virtual machine whatever runs after a
+  // spell of sleeping runs slow for a while: it comes last, on its own.
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  if (filter.empty() || filter == "." || filter == "all") {
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^(a|b|c|c2|d|e)_");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^c3_");
+  } else {
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  }
+  const auto get = [&reporter](const char* name) { return reporter.Milliseconds(name); };
   const double a = get("a_whole_pass"), b = get("b_geometry"), c = get("c_lines"),
                d = get("d_sdl_lines"), e = get("e_literal_geometry");
   std::printf(
-      "\nper pass at %dx%d: (a) %.1f ms  (b) %.2f ms  (c) %.1f ms  (d) %.1f ms  (e) %.1f ms\n",
+      "\nper pass at %dx%d, medians: (a) %.1f ms  (b) %.2f ms  (c) %.1f ms  (d) %.1f ms  (e) %.1f ms\n",
       kScreen.width, kScreen.height, a, b, c, d, e);
   if (a > 0 && b > 0 && c > 0 && d > 0 && e > 0) {
     std::printf("lines vs SDL software renderer   (d)/(c)       = %5.1fx  (target >= 3x)\n", d / c);
@@ -235,6 +297,11 @@ int main(int argc, char** argv) {
   const double c2 = get("c2_lines_flushed_per_frame");
   if (c2 > 0 && d > 0) {
     std::printf("lines flushed every frame (c2) %.1f ms; vs SDL (d)/(c2) = %5.1fx\n", c2, d / c2);
+  }
+  const double c3 = get("c3_lines_paced_per_frame");
+  if (c3 > 0 && c2 > 0) {
+    std::printf("lines paced over a second (c3) %.1f ms: %.2f times (c2), the price of waiting\n",
+                c3, c3 / c2);
   }
   benchmark::Shutdown();
   return 0;
