@@ -211,8 +211,9 @@ void LiteralGeometry(benchmark::State& state) {
   benchmark::DoNotOptimize(counter.sum);
 }
 
-// Collects each case's CPU time per iteration for the ratios: the median of
-// its repetitions when it has several, else its one run.
+// Collects each case's CPU time per iteration, in milliseconds (every case's
+// unit), for the ratios: the median of its repetitions when it has several,
+// else its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -224,7 +225,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate) {
         if (run.aggregate_name == "median") medians[name] = run.GetAdjustedCPUTime();
       } else if (run.iterations > 0) {
-        singles[name] = run.cpu_accumulated_time * 1000.0 / static_cast<double>(run.iterations);
+        singles[name] = run.GetAdjustedCPUTime();
       }
     }
   }
