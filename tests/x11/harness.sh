@@ -81,6 +81,12 @@ wait_until() {
   done
 }
 
+# sleep_until_ms MS: sleeps until now_ms reaches MS; at once if it has.
+sleep_until_ms() {
+  local wait=$(($1 - $(now_ms)))
+  [ "$wait" -gt 0 ] && sleep "$(echo "scale=3; $wait / 1000" | bc)"
+}
+
 need_tools() {
   local tool
   for tool in Xvfb openbox xdotool wmctrl xprop xwininfo xwd convert compare; do
@@ -132,6 +138,11 @@ start_program() {
   window=
 }
 
+# tick_ms K: the earliest time pass K can start. The first tick comes 2 s
+# after the window's settings are loaded, which is after the program
+# started; pass K starts then every 2 s and takes about a second.
+tick_ms() { echo $((program_start_ms + 2000 * $1)); }
+
 # running PID: a process that has ended but is not yet waited for is a
 # zombie, which kill -0 still finds; this does not.
 running() {
@@ -163,6 +174,23 @@ wait_window() {
 # focus: the program's window gets the keyboard.
 focus() {
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+}
+
+# maximized: the window manager has the window maximized both ways.
+maximized() {
+  local state
+  state=$(xprop -id "$window" _NET_WM_STATE)
+  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
+}
+
+# start_maximized: the program started, its window found, focused and
+# maximized (or the test ends); sets $maximized_geometry to its client area.
+start_maximized() {
+  start_program
+  wait_window
+  focus
+  wait_until 2000 maximized || abort "the window did not start maximized"
+  maximized_geometry=$(client_geometry)
 }
 
 # enter_ends_it WHAT: Enter pressed in the window ends the program with

@@ -6,18 +6,6 @@
 # usage: minimize_test.sh PATH/TO/pelimor PATH/TO/pelimor-render
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 
-# Ticks come 2 s apart from start-up, and a pass takes about a second; tick_ms
-# K is the earliest pass K can start.
-tick_ms() { echo $((program_start_ms + 2000 * $1)); }
-sleep_until_ms() {
-  local wait=$(($1 - $(now_ms)))
-  [ "$wait" -gt 0 ] && sleep "$(echo "scale=3; $wait / 1000" | bc)"
-}
-maximized() {
-  local state
-  state=$(xprop -id "$window" _NET_WM_STATE)
-  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
-}
 map_state() { xwininfo -id "$window" | awk '/Map State:/ {print $3}'; }
 # program_idle: no CPU time used over a quarter of a second. Waiting for a
 # tick takes none; a pass, paced or not, takes some in every frame.
@@ -33,11 +21,7 @@ minimized() {
 }
 
 start_desktop 1280x800
-start_program
-wait_window
-focus
-wait_until 2000 maximized || abort "the window did not start maximized"
-maximized_geometry=$(client_geometry)
+start_maximized
 
 # Minimized before the first tick, so every pass so far is drawn unseen.
 xdotool windowminimize --sync "$window"

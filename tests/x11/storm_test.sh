@@ -70,23 +70,10 @@ toggle_maximized() {
   resizes_sent=$((resizes_sent + 1))
 }
 
-maximized() {
-  local state
-  state=$(xprop -id "$window" _NET_WM_STATE)
-  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
-}
-sleep_until_ms() {
-  local wait=$(($1 - $(now_ms)))
-  [ "$wait" -gt 0 ] && sleep "$(echo "scale=3; $wait / 1000" | bc)"
-}
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$program_pid/status"; }
 
 start_desktop 1280x800
-start_program
-wait_window
-focus
-wait_until 2000 maximized || abort "the window did not start maximized"
-maximized_geometry=$(client_geometry)
+start_maximized
 
 # The first pass fills the program's lasting allocations (its memoized
 # trigonometry grows while the pass runs), so the baseline comes after it.

@@ -11,14 +11,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 start_desktop 1280x800
 start_program
 wait_window
-# The first tick comes 2 s after the window's settings are loaded, which is
-# after the program started; pass k starts then every 2 s and takes about a
-# second. So tick_ms k is the earliest pass k can start.
-tick_ms() { echo $((program_start_ms + 2000 * $1)); }
-sleep_until_ms() {
-  local wait=$(($1 - $(now_ms)))
-  [ "$wait" -gt 0 ] && sleep "$(echo "scale=3; $wait / 1000" | bc)"
-}
 
 check "caption" eval '[ "$(xdotool getwindowname "$window")" = "$caption" ]'
 check "class is the program file's name" \
@@ -32,11 +24,6 @@ has_icon() {
   [ "$(echo "$values" | tail -n +3 | sort -u | wc -l)" -gt 1 ]
 }
 check "32 x 32 icon" has_icon
-maximized() {
-  local state
-  state=$(xprop -id "$window" _NET_WM_STATE)
-  [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
-}
 check "maximized" wait_until 2000 maximized
 check "outer size is the screen's when maximized" eval '[ "$(outer_size)" = "1280 800" ]'
 reference pass1 1
