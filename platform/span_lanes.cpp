@@ -1,34 +1,49 @@
-// Setting up a span's eight lanes: the first eight pixels (less the lead)
-// walked one at a time, and the constants of a lane's eight-pixel step.
+// Setting up a span's eight lanes: where each lane starts and its error
+// term there, all eight at once, and the constants of a lane's eight-pixel
+// step.
 #include "platform/span_lanes.h"
 
 void SpanLanes::Start(const LineSpan& span, std::int32_t rowLength, std::int32_t top,
                       std::uint32_t colour, std::int32_t lead) {
-  const std::int64_t step = span.errorStep;
-  const std::int64_t reset = span.errorReset;
-  const std::int64_t major = span.majorSign * std::int64_t{span.xMajor ? 1 : rowLength};
-  const std::int64_t minor = span.minorSign * std::int64_t{span.xMajor ? rowLength : 1};
+  typedef std::int32_t Quad __attribute__((vector_size(16)));
+  // Fits() bounds the reset below 2^15 and a band's rows below 2^16
+  // pixels, so every quantity here fits 32 bits.
+  const auto step = static_cast<std::int32_t>(span.errorStep);
+  const auto reset = static_cast<std::int32_t>(span.errorReset);
+  const std::int32_t major = span.majorSign * (span.xMajor ? 1 : rowLength);
+  const std::int32_t minor = span.minorSign * (span.xMajor ? rowLength : 1);
   // Index arithmetic wraps modulo 2^16; the pixels painted are all inside
   // their band.
-  std::int64_t index = span.first.x + (std::int64_t{span.first.y} - top) * rowLength;
-  std::int64_t error = span.error;
-  // Back over the lead: a step undone raises the error term, and the minor
-  // step is undone when it reaches the reset.
-  for (std::int32_t k = 0; k < lead; ++k) {
-    error += step;
-    const std::int64_t back = error >= reset;
-    error -= back * reset;
-    index -= major + back * minor;
-  }
-  // The branches here would go either way at random: arithmetic instead.
-  for (int lane = 0; lane < 8; ++lane) {
-    index_[lane] = static_cast<std::uint16_t>(index);
-    error_[lane] = static_cast<std::int16_t>(error);
-    error -= step;
-    const std::int64_t under = error < 0;
-    error += under * reset;
-    index += major + under * minor;
-  }
+  const auto index =
+      static_cast<std::int32_t>(span.first.x + (std::int64_t{span.first.y} - top) * rowLength);
+  // Lane j starts at the span's pixel k = j - lead, k steps from the first
+  // (back over the lead when negative). Without its resets the error term
+  // there is error - k step, in (-7 reset, 8 reset) since step <= reset; the
+  // resets are the minor steps taken, as many as bring it into [0, reset).
+  // Found bit by bit rather than by a division, from the term raised by 7
+  // resets so that it starts positive; four lanes at a time, in the vector
+  // registers every x86-64 processor has.
+  const auto lanes = [&](Quad k, Quad& laneIndex, Quad& laneError) {
+    Quad error = static_cast<std::int32_t>(span.error) + 7 * reset - k * step;
+    Quad raised = {};
+    for (std::int32_t bit = 8; bit > 0; bit >>= 1) {
+      const Quad fits = error > bit * reset - 1;  // all ones where it does
+      error -= fits & (bit * reset);
+      raised += fits & bit;
+    }
+    laneIndex = index + k * major + (7 - raised) * minor;
+    laneError = error;
+  };
+  Quad low;
+  Quad high;
+  Quad lowError;
+  Quad highError;
+  lanes(Quad{0, 1, 2, 3} - lead, low, lowError);
+  lanes(Quad{4, 5, 6, 7} - lead, high, highError);
+  index_ = __builtin_convertvector(__builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7),
+                                   LaneIndices);
+  error_ = __builtin_convertvector(
+      __builtin_shufflevector(lowError, highError, 0, 1, 2, 3, 4, 5, 6, 7), LaneValues);
   // step <= reset, so eight steps hold at most eight resets: found bit by
   // bit rather than by a division.
   std::int64_t drops = 8 * step;

@@ -164,17 +164,15 @@ inline void SpanLanes::Paint(std::uint32_t* band, std::int32_t count, std::uint1
   LaneValues error = error_;
   // Pixels from the first lane of the current round to the end of this piece.
   std::int32_t total = done + count;
-  if (done > 0) {
-    if (total < 8) {
-      StoreBetween(band, colour, index, done, total);
-      done_ = total;
-      index_ = index - next;
-      return;
-    }
-    StoreFrom(band, colour, index, done);
-    Advance(step, index, error);
-    total -= 8;
+  if (total < 8) {
+    StoreBetween(band, colour, index, done, total);
+    done_ = total;
+    index_ = index - next;
+    return;
   }
+  StoreFrom(band, colour, index, done);
+  Advance(step, index, error);
+  total -= 8;
   for (std::int32_t rounds = total >> 3; rounds > 0; --rounds) {
     StoreAll(band, colour, index);
     Advance(step, index, error);
