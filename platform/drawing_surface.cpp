@@ -33,11 +33,12 @@ std::size_t Area(std::int32_t width, std::int32_t height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
-// How much a batch holds. A pass is 900,000 lines; the figure draws about
-// three in five of them again within a few hundred lines, and the batch
-// keeps a repeat as an 8-byte entry. About 1.5 MB in all.
-constexpr std::size_t kBatchLines = 8192;
-constexpr std::size_t kBatchEntries = 4 * kBatchLines;
+// How much a batch holds. A pass is 900,000 lines, of which about 33,000
+// are distinct: the figure comes round to the same lines every 7,200
+// steps. A batch holds them all, so that a pass drawn off screen paints
+// each of its distinct lines once; about 10 MB in all.
+constexpr std::size_t kBatchLines = 65536;
+constexpr std::size_t kBatchEntries = std::size_t{1} << 24;
 // Band shares: a line of the figure crosses about eight bands of 32 rows.
 constexpr std::size_t kBatchVisits = kBatchLines * 12;
 
@@ -95,12 +96,10 @@ void DrawingSurface::DrawLine(TPoint from, TPoint to, TColor colour) {
     resolvedColour_ = colour;
     resolvedPixel_ = PixelForColour(colour);
   }
-  // It also draws many lines again soon after, and those need no clipping.
-  const TRect again = batch_.Again(from, to, resolvedPixel_);
-  if (!again.Empty()) {
-    AddDamage(again);
-    return;
-  }
+  // It also draws many lines again soon after, and those need no clipping,
+  // nor damage: the held line's pixels are in it already, since taking the
+  // damage draws the batch.
+  if (batch_.Again(from, to, resolvedPixel_)) return;
   const LineSpan span = ClipLine(from, to, TRect{0, 0, width_, height_});
   if (span.count == 0) return;
   AddDamage(span.first, span.last);

@@ -4,26 +4,41 @@
 #include "platform/line_batch.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <utility>
 
 namespace {
 
-constexpr std::size_t kSlots = 8192;  // a power of two
+// Hash slots: a batch starts on the first kFewestSlots and spreads to four
+// for each line it can hold. Powers of two.
+constexpr std::size_t kFewestSlots = 8192;
+constexpr std::size_t kSlotsPerLine = 4;
 
 // Walks whose state the band loop is about to read, fetched this many
 // visits ahead: a walk is read once per band, from anywhere in the batch.
 constexpr std::int32_t kPrefetchDistance = 4;
+
+std::size_t SlotsFor(std::size_t lines) {
+  std::size_t slots = kFewestSlots;
+  while (slots < lines * kSlotsPerLine) slots *= 2;
+  return slots;
+}
 
 }  // namespace
 
 LineBatch::LineBatch(std::size_t lines, std::size_t entries, std::size_t visits)
     : lines_(std::clamp<std::size_t>(lines, 1,
                                      std::numeric_limits<std::uint16_t>::max() + std::size_t{1})),
-      order_(std::max<std::size_t>(entries, 1)),
+      boxes_(lines_.size()),
+      entryLimit_(std::clamp<std::size_t>(
+          entries, 1, std::size_t{std::numeric_limits<std::int32_t>::max()})),
       walks_(lines_.size()),
-      live_(order_.size()),
+      order_(lines_.size()),
+      sorting_(lines_.size()),
       visits_(visits),
-      latest_(kSlots, -1) {}
+      latest_(SlotsFor(lines_.size()), 0),
+      slotMask_(kFewestSlots - 1) {}
 
 void LineBatch::SetSize(std::int32_t width, std::int32_t height) {
   width_ = std::max(width, std::int32_t{0});
@@ -51,13 +66,20 @@ bool LineBatch::Holds(const LineSpan& span) const {
   return bandHeight_ > 0 && SpanLanes::Fits(span);
 }
 
-std::size_t LineBatch::Slot(TPoint from, TPoint to) {
+std::size_t LineBatch::Slot(TPoint from, TPoint to) const {
   const auto both = [](TPoint p) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32 |
            static_cast<std::uint32_t>(p.y);
   };
   const std::uint64_t hash = both(from) * 0x9E3779B97F4A7C15u ^ both(to) * 0xC2B2AE3D27D4EB4Fu;
-  return static_cast<std::size_t>(hash >> 40) & (kSlots - 1);
+  return static_cast<std::size_t>(hash >> 40) & slotMask_;
+}
+
+void LineBatch::GrowSlots() {
+  slotMask_ = slotMask_ * 2 + 1;
+  for (std::size_t line = 0; line < held_; ++line) {
+    latest_[Slot(lines_[line].from, lines_[line].to)] = static_cast<std::uint16_t>(line);
+  }
 }
 
 bool LineBatch::Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t colour) {
@@ -65,7 +87,7 @@ bool LineBatch::Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t 
   const TRect box{std::min(down.first.x, down.last.x), down.first.y,
                   std::max(down.first.x, down.last.x) + 1, down.last.y + 1};
   const auto bands = static_cast<std::size_t>(LastBand(box) - FirstBand(box) + 1);
-  if (held_ == lines_.size() || entries_ == order_.size() || visitsHeld_ + bands > visits_.size()) {
+  if (held_ == lines_.size() || entries_ == entryLimit_ || visitsHeld_ + bands > visits_.size()) {
     return false;
   }
   Walk& walk = walks_[held_];
@@ -74,36 +96,58 @@ bool LineBatch::Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t 
   const std::int32_t lead = down.xMajor ? 0 : down.first.y % 8;
   walk.lanes.Start(down, width_, FirstBand(box) << bandShift_, colour, lead);
   walk.split = BandSplit(down, bandHeight_);
-  latest_[Slot(from, to)] = static_cast<std::int32_t>(held_);
-  order_[entries_] = Entry{static_cast<std::uint16_t>(held_), false, colour};
-  lines_[held_] = Held{from, to, box, static_cast<std::int32_t>(entries_)};
+  latest_[Slot(from, to)] = static_cast<std::uint16_t>(held_);
+  lines_[held_] = Held{from, to, entries_, colour};
+  boxes_[held_] = box;
   ++held_;
   ++entries_;
   visitsHeld_ += bands;
+  if (held_ * kSlotsPerLine > slotMask_ + 1 && slotMask_ + 1 < latest_.size()) GrowSlots();
   return true;
 }
 
-TRect LineBatch::Again(TPoint from, TPoint to, std::uint32_t colour) {
-  const std::int32_t latest = latest_[Slot(from, to)];
-  if (latest < 0 || static_cast<std::size_t>(latest) >= held_ || entries_ == order_.size()) {
-    return {};
-  }
-  Held& line = lines_[static_cast<std::size_t>(latest)];
-  if (!(line.from == from && line.to == to)) return {};
+bool LineBatch::Again(TPoint from, TPoint to, std::uint32_t colour) {
+  // A slot may name a line of an earlier batch, or one with other end
+  // points: both are checked.
+  const std::uint16_t latest = latest_[Slot(from, to)];
+  if (latest >= held_ || entries_ == entryLimit_) return false;
+  Held& line = lines_[latest];
+  if (!(line.from == from && line.to == to)) return false;
   // The same end points give the same pixels in the same order, the later
-  // entry painting over every one of them; the line's band shares stay
+  // drawing painting over every one of them; the line's band shares stay
   // as they were.
-  order_[static_cast<std::size_t>(line.entry)].dropped = true;
-  order_[entries_] = Entry{static_cast<std::uint16_t>(latest), false, colour};
-  line.entry = static_cast<std::int32_t>(entries_);
-  ++entries_;
-  return line.box;
+  line.entry = entries_++;
+  line.colour = colour;
+  return true;
 }
 
 void LineBatch::Clear() {
   held_ = 0;
   entries_ = 0;
   visitsHeld_ = 0;
+  slotMask_ = kFewestSlots - 1;
+}
+
+const std::uint64_t* LineBatch::InDrawingOrder() {
+  std::uint64_t* sorted = order_.data();
+  for (std::size_t line = 0; line < held_; ++line) {
+    sorted[line] = std::uint64_t{lines_[line].entry} << 16 | line;
+  }
+  // With no repeats the lines are in order already. Otherwise sorted by
+  // their latest numbers a byte at a time from the lowest (each pass keeps
+  // the order of the one before among equal bytes), as many bytes as the
+  // numbers use.
+  if (entries_ == held_) return sorted;
+  std::uint64_t* other = sorting_.data();
+  for (unsigned shift = 16; ((entries_ - 1) >> (shift - 16)) != 0; shift += 8) {
+    std::array<std::uint32_t, 256> start{};
+    for (std::size_t i = 0; i < held_; ++i) ++start[(sorted[i] >> shift) & 0xFF];
+    std::uint32_t next = 0;
+    for (std::uint32_t& first : start) next += std::exchange(first, next);
+    for (std::size_t i = 0; i < held_; ++i) other[start[(sorted[i] >> shift) & 0xFF]++] = sorted[i];
+    std::swap(sorted, other);
+  }
+  return sorted;
 }
 
 void LineBatch::Draw(std::uint32_t* pixels) {
@@ -111,19 +155,13 @@ void LineBatch::Draw(std::uint32_t* pixels) {
   const std::size_t bands = static_cast<std::size_t>((height_ + bandHeight_ - 1) >> bandShift_);
   std::fill(bandStart_.begin(), bandStart_.begin() + static_cast<std::ptrdiff_t>(bands) + 1, 0);
 
-  // The live entries in order, gathered without a branch: which entries
-  // were dropped follows no pattern.
-  std::size_t lives = 0;
-  for (std::size_t e = 0; e < entries_; ++e) {
-    live_[lives] = static_cast<std::uint32_t>(e);
-    lives += !order_[e].dropped;
-  }
-  // Each live line's colour, and how many shares each band has (counted as
-  // a difference: +1 where a line's bands begin, -1 past the end).
-  for (std::size_t w = 0; w < lives; ++w) {
-    const Entry& entry = order_[live_[w]];
-    walks_[entry.line].lanes.SetColour(entry.colour);
-    const TRect& box = lines_[entry.line].box;
+  const std::uint64_t* const order = InDrawingOrder();
+  // Each line's colour, and how many shares each band has (counted as a
+  // difference: +1 where a line's bands begin, -1 past the end).
+  for (std::size_t i = 0; i < held_; ++i) {
+    const auto line = static_cast<std::uint16_t>(order[i]);
+    walks_[line].lanes.SetColour(lines_[line].colour);
+    const TRect& box = boxes_[line];
     ++bandStart_[static_cast<std::size_t>(FirstBand(box))];
     --bandStart_[static_cast<std::size_t>(LastBand(box)) + 1];
   }
@@ -137,9 +175,9 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     next += crossing;
   }
   bandStart_[bands] = next;
-  for (std::size_t w = 0; w < lives; ++w) {
-    const std::uint16_t line = order_[live_[w]].line;
-    const TRect& box = lines_[line].box;
+  for (std::size_t i = 0; i < held_; ++i) {
+    const auto line = static_cast<std::uint16_t>(order[i]);
+    const TRect& box = boxes_[line];
     for (std::int32_t band = FirstBand(box); band <= LastBand(box); ++band) {
       visits_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(band)]++)] = line;
     }

@@ -9,10 +9,11 @@
 //
 // A line drawn again later in the batch, from the same end points, is
 // dropped when the repeat comes: the repeat paints over every pixel it would
-// paint. The figure redraws many of its lines unchanged from step to step;
-// the batch keeps each distinct line once, with the order of drawing as a
-// list of (line, colour) entries, so a repeat costs an entry and needs no
-// clipping.
+// paint. The figure redraws many of its lines unchanged from step to step,
+// and a whole pass draws each of its lines about 27 times over; the batch
+// keeps each distinct line once, with the number and colour of its latest
+// drawing, so a repeat costs no memory and needs no clipping, and the lines
+// are painted in the order of their latest drawings.
 //
 // All memory is taken when the batch is made or sized; a batch that is full
 // refuses a line, and its owner draws the batch and adds the line again.
@@ -29,9 +30,10 @@
 class LineBatch {
  public:
   // How much one batch holds: `lines` distinct lines (at most 65,536),
-  // `entries` lines drawn, repeats included, and `visits` band shares (one
-  // per band a distinct line crosses; always enough for a line across every
-  // band of any size it is given).
+  // `entries` lines drawn, repeats included (at most 2^31), and `visits`
+  // band shares (one per band a distinct line crosses; always enough for a
+  // line across every band of any size it is given). Repeats take no
+  // memory: `entries` only bounds the count.
   LineBatch(std::size_t lines, std::size_t entries, std::size_t visits);
 
   // For a row-major buffer of width x height pixels; drops what is held.
@@ -56,9 +58,9 @@ class LineBatch {
 
   // The same line again: when the batch holds a line from `from` to `to`,
   // holds it once more, in `colour`, after all the others, and drops the
-  // earlier entry; returns the box of its pixels. An empty box when no such
-  // line is held, or the batch is full.
-  TRect Again(TPoint from, TPoint to, std::uint32_t colour);
+  // earlier drawing; false when no such line is held, or the batch is full.
+  // Its pixels are those of the line held.
+  bool Again(TPoint from, TPoint to, std::uint32_t colour);
 
   bool Empty() const { return entries_ == 0; }
 
@@ -70,21 +72,15 @@ class LineBatch {
   void Clear();
 
  private:
-  // A distinct line: its end points, to know it again, the box of its
-  // pixels, and its latest entry. Its walk, set up when it comes, is the
-  // walk of the same index.
+  // A distinct line: its end points, to know it again, and the number (counted from 0 in each batch) and pixel value
+  // of its latest drawing. Its walk, set up when it comes, is the walk of
+  // the same index.
+  // The box of its pixels is kept apart, in boxes_: finding repeats reads
+  // only this.
   struct Held {
     TPoint from;
     TPoint to;
-    TRect box;
-    std::int32_t entry;
-  };
-
-  // The order of drawing: which line, in which pixel value; `dropped` once
-  // the line has a later entry.
-  struct Entry {
-    std::uint16_t line;
-    bool dropped;
+    std::uint32_t entry;
     std::uint32_t colour;
   };
 
@@ -96,7 +92,12 @@ class LineBatch {
   };
   static_assert(sizeof(Walk) == 64);
 
-  static std::size_t Slot(TPoint from, TPoint to);
+  std::size_t Slot(TPoint from, TPoint to) const;
+  // Twice the slots in use, the held lines entered anew.
+  void GrowSlots();
+  // The held lines in the order of their latest drawings, each as
+  // (latest number << 16 | line).
+  const std::uint64_t* InDrawingOrder();
   std::int32_t FirstBand(const TRect& box) const { return box.top >> bandShift_; }
   std::int32_t LastBand(const TRect& box) const { return (box.bottom - 1) >> bandShift_; }
 
@@ -105,19 +106,23 @@ class LineBatch {
   std::int32_t bandHeight_ = 0;
   std::int32_t bandShift_ = 0;  // bandHeight_ is 1 << bandShift_
   std::vector<Held> lines_;
+  std::vector<TRect> boxes_;
   std::size_t held_ = 0;
-  std::vector<Entry> order_;
-  std::size_t entries_ = 0;
+  std::size_t entryLimit_;
+  std::uint32_t entries_ = 0;
   std::vector<Walk> walks_;
-  // The entries still to be painted, in order.
-  std::vector<std::uint32_t> live_;
-  // Indices into walks_, grouped by band, each band's in the order of
-  // their live entries.
+  // Two buffers for sorting the held lines by their latest drawings: each
+  // (latest number << 16 | line).
+  std::vector<std::uint64_t> order_;
+  std::vector<std::uint64_t> sorting_;
+  // Indices into walks_, grouped by band, each band's in drawing order.
   std::vector<std::uint16_t> visits_;
   std::size_t visitsHeld_ = 0;
   std::vector<std::int32_t> bandStart_;
   std::vector<std::int32_t> bandFill_;
   // The latest distinct line in each hash slot of its end points, to find
-  // repeats.
-  std::vector<std::int32_t> latest_;
+  // repeats. A batch starts on the first few thousand slots and spreads
+  // over more as it fills, so that a small batch keeps to a small table.
+  std::vector<std::uint16_t> latest_;
+  std::size_t slotMask_ = 0;
 };

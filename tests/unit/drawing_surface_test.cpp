@@ -258,6 +258,23 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"union", {{{1, 1}, {2, 1}}, {{15, 8}, {15, 0}}}, TRect{1, 1, 16, 9}}),
     [](const testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
 
+// A line drawn again adds its pixels to the damage whenever the earlier
+// drawing's damage has been taken, and to nothing new otherwise.
+TEST(Damage, RepeatsAfterTheDamageIsTakenCountAgain) {
+  DrawingSurface surface(20, 10);
+  const TRect box{2, 3, 6, 4};
+  surface.DrawLine({2, 3}, {6, 3}, 0x00FFFFFF);
+  surface.DrawLine({2, 3}, {6, 3}, 0x000000FF);
+  EXPECT_EQ(surface.TakeDamage(), box);
+  surface.DrawLine({2, 3}, {6, 3}, 0x0000FF00);
+  EXPECT_EQ(surface.TakeDamage(), box) << "the same line, after the damage was taken";
+  surface.DrawLine({2, 3}, {6, 3}, 0x00FF0000);
+  surface.DrawLine({15, 8}, {15, 0}, 0x00FF0000);
+  surface.DrawLine({2, 3}, {6, 3}, 0x00FFFFFF);
+  EXPECT_EQ(surface.TakeDamage(), (TRect{2, 1, 16, 9}));
+  EXPECT_EQ(surface.Pixel(5, 3), 0xFFFFFFu);
+}
+
 // Many lines between reads, which the surface may hold back and draw in any
 // order it likes: whatever reads the pixels (one pixel, all of them, the
 // damage box) must find the picture of the lines painted one by one in

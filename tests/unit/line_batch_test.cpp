@@ -176,7 +176,7 @@ TEST(SpanLanes, BandByBandPaintsEachBandsPixels) {
 // whatever is held.
 void Put(LineBatch& batch, std::vector<std::uint32_t>& pixels, std::int32_t width,
          std::int32_t height, const Stroke& stroke) {
-  if (!batch.Again(stroke.from, stroke.to, stroke.colour).Empty()) return;
+  if (batch.Again(stroke.from, stroke.to, stroke.colour)) return;
   const LineSpan span = ClipLine(stroke.from, stroke.to, TRect{0, 0, width, height});
   if (span.count == 0) return;
   if (batch.Holds(span)) {
@@ -248,7 +248,7 @@ TEST(LineBatch, SetSizeDropsHeldLines) {
   EXPECT_FALSE(batch.Empty());
   batch.SetSize(10, 10);
   EXPECT_TRUE(batch.Empty());
-  EXPECT_TRUE(batch.Again({0, 0}, {10, 10}, 6).Empty());
+  EXPECT_FALSE(batch.Again({0, 0}, {10, 10}, 6));
   std::vector<std::uint32_t> pixels(100, 0);
   batch.Draw(pixels.data());
   EXPECT_EQ(pixels, std::vector<std::uint32_t>(100, 0));
@@ -267,13 +267,13 @@ TEST(LineBatch, RefusesLinesWhenFull) {
   byLines.SetSize(2000, 100);
   ASSERT_EQ(byLines.BandHeight(), 32);
   EXPECT_TRUE(byLines.Add(left, right, oneBand, 1));
-  EXPECT_FALSE(byLines.Again(left, right, 2).Empty());
+  EXPECT_TRUE(byLines.Again(left, right, 2));
   EXPECT_FALSE(byLines.Add(left, bottom, fourBands, 3));
-  EXPECT_TRUE(byLines.Again(left, right, 4).Empty());
+  EXPECT_FALSE(byLines.Again(left, right, 4));
   LineBatch byShares(1000, 1000, 5);
   byShares.SetSize(2000, 100);
   EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 1));
-  EXPECT_FALSE(byShares.Again(left, bottom, 2).Empty()) << "a repeat takes no more shares";
+  EXPECT_TRUE(byShares.Again(left, bottom, 2)) << "a repeat takes no more shares";
   std::vector<std::uint32_t> pixels(200000, 0);
   byShares.Draw(pixels.data());
   EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 4));
@@ -284,9 +284,9 @@ TEST(LineBatch, RefusesLinesWhenFull) {
   byDistinct.SetSize(2000, 100);
   EXPECT_TRUE(byDistinct.Add(left, right, oneBand, 1));
   EXPECT_FALSE(byDistinct.Add(left, bottom, fourBands, 2)) << "one distinct line only";
-  EXPECT_FALSE(byDistinct.Again(left, right, 3).Empty());
-  EXPECT_FALSE(byDistinct.Again(left, right, 4).Empty());
-  EXPECT_TRUE(byDistinct.Again(left, right, 5).Empty()) << "three entries only";
+  EXPECT_TRUE(byDistinct.Again(left, right, 3));
+  EXPECT_TRUE(byDistinct.Again(left, right, 4));
+  EXPECT_FALSE(byDistinct.Again(left, right, 5)) << "three entries only";
   // Lines whose error terms outgrow 16 bits are not held.
   EXPECT_TRUE(byShares.Holds(ClipLine({0, 5}, {16383, 6}, all)));
   EXPECT_FALSE(byShares.Holds(ClipLine({0, 5}, {16384, 6}, all)));
@@ -307,32 +307,31 @@ TEST(LineBatch, BandHeightFollowsTheWidth) {
   EXPECT_FALSE(batch.Holds(ClipLine({0, 0}, {5, 5}, TRect{0, 0, 8193, 10})));
 }
 
-// A line held again is known by its end points alone; the box is that of
-// its pixels, whichever way it was drawn.
+// A line held again is known by its end points alone, whichever way it was
+// drawn and wherever it lies.
 TEST(LineBatch, AgainFindsHeldLinesByTheirEndPoints) {
   const TRect all{0, 0, 20, 20};
   struct Case {
     TPoint from;
     TPoint to;
-    TRect box;
   };
-  const Case cases[] = {{{2, 3}, {6, 3}, {2, 3, 6, 4}},
-                        {{6, 6}, {2, 2}, {3, 3, 7, 7}},
-                        {{0, 4}, {4, 0}, {0, 1, 4, 5}},
-                        {{-5, 10}, {30, 12}, {0, 10, 20, 12}},
-                        {{15, 40}, {14, -3}, {14, 0, 16, 20}}};
+  const Case cases[] = {{{2, 3}, {6, 3}},
+                        {{6, 6}, {2, 2}},
+                        {{0, 4}, {4, 0}},
+                        {{-5, 10}, {30, 12}},
+                        {{15, 40}, {14, -3}}};
   LineBatch batch(100, 100, 100);
   batch.SetSize(20, 20);
   for (const Case& c : cases) {
-    EXPECT_TRUE(batch.Again(c.from, c.to, 1).Empty());
+    EXPECT_FALSE(batch.Again(c.from, c.to, 1));
     ASSERT_TRUE(batch.Add(c.from, c.to, ClipLine(c.from, c.to, all), 1));
-    EXPECT_EQ(batch.Again(c.from, c.to, 2), c.box) << c.from.x << "," << c.from.y;
-    EXPECT_TRUE(batch.Again(c.to, c.from, 2).Empty()) << "reversed is another line";
-    EXPECT_TRUE(batch.Again(c.from, {c.to.x + 1, c.to.y}, 2).Empty());
+    EXPECT_TRUE(batch.Again(c.from, c.to, 2)) << c.from.x << "," << c.from.y;
+    EXPECT_FALSE(batch.Again(c.to, c.from, 2)) << "reversed is another line";
+    EXPECT_FALSE(batch.Again(c.from, {c.to.x + 1, c.to.y}, 2));
   }
   std::vector<std::uint32_t> pixels(400, 0);
   batch.Draw(pixels.data());
-  for (const Case& c : cases) EXPECT_TRUE(batch.Again(c.from, c.to, 3).Empty()) << "drawn";
+  for (const Case& c : cases) EXPECT_FALSE(batch.Again(c.from, c.to, 3)) << "drawn";
 }
 
 }  // namespace
