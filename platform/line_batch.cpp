@@ -1,6 +1,7 @@
 // The held lines: each distinct line's walk set up as it comes, repeats
-// found by their end points; when drawn, the live entries' band shares
-// listed band by band, and the bands painted from the top.
+// found by their end points in a hash table; when drawn, the lines sorted
+// by their latest drawings, their band shares listed band by band in that
+// order, and the bands painted from the top.
 #include "platform/line_batch.h"
 
 #include <algorithm>
