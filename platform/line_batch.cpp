@@ -140,7 +140,8 @@ const std::uint64_t* LineBatch::InDrawingOrder() {
   // numbers use.
   if (entries_ == held_) return sorted;
   std::uint64_t* other = sorting_.data();
-  for (unsigned shift = 16; ((entries_ - 1) >> (shift - 16)) != 0; shift += 8) {
+  const std::uint64_t largest = entries_ - 1;
+  for (unsigned shift = 16; (largest >> (shift - 16)) != 0; shift += 8) {
     std::array<std::uint32_t, 256> start{};
     for (std::size_t i = 0; i < held_; ++i) ++start[(sorted[i] >> shift) & 0xFF];
     std::uint32_t next = 0;
