@@ -72,11 +72,10 @@ class LineBatch {
   void Clear();
 
  private:
-  // A distinct line: its end points, to know it again, and the number (counted from 0 in each batch) and pixel value
-  // of its latest drawing. Its walk, set up when it comes, is the walk of
-  // the same index.
-  // The box of its pixels is kept apart, in boxes_: finding repeats reads
-  // only this.
+  // A distinct line: its end points, to know it again, and the number
+  // (counted from 0 in each batch) and pixel value of its latest drawing.
+  // Its walk, set up when it comes, and the box of its pixels are those of
+  // the same index in walks_ and boxes_: finding a repeat reads only this.
   struct Held {
     TPoint from;
     TPoint to;

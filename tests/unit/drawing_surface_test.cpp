@@ -280,7 +280,7 @@ TEST(Damage, RepeatsAfterTheDamageIsTakenCountAgain) {
 // damage box) must find the picture of the lines painted one by one in
 // order. Lines come from a small pool, so many repeat exactly, some in
 // reverse, with others between them, in pen values that change now and
-// then; some reads come after more lines than the surface holds at once.
+// then; some reads come after 20,000 lines.
 // Rows too long for bands (8,200 pixels) leave every line to be painted at
 // once, and lines from far away are always painted at once, after those
 // held.
