@@ -11,6 +11,7 @@
 // static array, so using the memo never allocates.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -21,7 +22,10 @@ class SequenceMemo {
  public:
   template <class Compute>
   Value Get(const Key& key, Compute compute) {
-    if (next_ < size_ && entries_[next_].key == key) return entries_[next_++].value;
+    if (next_ < size_ && entries_[next_].key == key) {
+      __builtin_prefetch(entries_.data() + std::min(next_ + kPrefetchAhead, Capacity - 1));
+      return entries_[next_++].value;
+    }
     if (size_ > 0 && entries_[0].key == key) {
       next_ = 1;
       return entries_[0].value;
@@ -40,6 +44,11 @@ class SequenceMemo {
   std::size_t Size() const { return size_; }
 
  private:
+  // Entries fetched this far ahead of the one in use. The figure reads its
+  // memo a few entries between long stretches of other work, too slowly
+  // for the processor to see the stream on its own: 64 entries, a
+  // kilobyte for the figure's, is about a step of the pass ahead.
+  static constexpr std::size_t kPrefetchAhead = 64;
   struct Entry {
     Key key;
     Value value;
