@@ -33,14 +33,11 @@ std::size_t Area(std::int32_t width, std::int32_t height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
-// How much a batch holds. A pass is 900,000 lines, of which about 33,000
-// are distinct: the figure comes round to the same lines every 7,200
-// steps. A batch holds them all, so that a pass drawn off screen paints
-// each of its distinct lines once; about 10 MB in all.
-constexpr std::size_t kBatchLines = 65536;
+// Lines drawn, repeats included, that a batch counts (a whole pass is
+// 900,000), and band shares: a line of the figure crosses about eight
+// bands of 32 rows.
 constexpr std::size_t kBatchEntries = std::size_t{1} << 24;
-// Band shares: a line of the figure crosses about eight bands of 32 rows.
-constexpr std::size_t kBatchVisits = kBatchLines * 12;
+constexpr std::size_t kBatchVisits = DrawingSurface::kHeldLines * 12;
 
 }  // namespace
 
@@ -59,7 +56,7 @@ DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height)
       height_(NonNegative(height)),
       ownPixels_(Area(width_, height_), 0),
       pixels_(ownPixels_.data()),
-      batch_(kBatchLines, kBatchEntries, kBatchVisits) {
+      batch_(kHeldLines, kBatchEntries, kBatchVisits) {
   batch_.SetSize(width_, height_);
 }
 

@@ -6,6 +6,7 @@
 // as the pixels read are those of the lines drawn one by one, in order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,13 @@
 
 class DrawingSurface : public LineTarget {
  public:
+  // Distinct lines held back at once; one more draws them first. A pass is
+  // 900,000 lines, of which about 33,000 are distinct: the figure comes
+  // round to the same lines every 7,200 steps. The surface holds them all,
+  // so that a pass drawn off screen paints each of its distinct lines once;
+  // about 10 MB in all.
+  static constexpr std::size_t kHeldLines = 65536;
+
   // Pixels are 0x00RRGGBB. A new surface is black; width and height may be
   // 0 (a negative extent counts as 0).
   DrawingSurface(std::int32_t width, std::int32_t height);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -343,5 +344,51 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HeldLines,
                          testing::Values(std::pair{1, 1}, std::pair{7, 5}, std::pair{5, 7},
                                          std::pair{33, 70}, std::pair{64, 100}, std::pair{129, 9},
                                          std::pair{2, 300}, std::pair{8200, 3}));
+
+// More distinct lines than the surface holds back at once, with no read
+// between them: the surface draws what it holds when it is full and goes
+// on holding. Each read comes right after the line that found it full, so
+// that line's pixels are still on top. Repeats of lines from just before
+// come throughout, some of them of lines no longer held; later lines cross
+// earlier ones in other colours, so painting them out of order would show.
+TEST(HeldLines, MoreThanTheSurfaceHoldsSeeTheLinesPaintedOneByOne) {
+  constexpr std::int32_t kWidth = 160;
+  constexpr std::int32_t kHeight = 120;
+  DrawingSurface surface(kWidth, kHeight);
+  LineMaker maker(2024);
+  std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth * kHeight), 0);
+  TRect damage;
+  std::vector<std::pair<TPoint, TPoint>> recent;
+  TColor pen = 1;
+  const auto key = [](const std::pair<TPoint, TPoint>& line) {
+    return static_cast<std::uint32_t>(line.first.x | line.first.y << 8 | line.second.x << 16 |
+                                      line.second.y << 24);
+  };
+  for (int read = 0; read < 2; ++read) {
+    // The distinct lines drawn since the last read: the surface holds them.
+    std::unordered_set<std::uint32_t> held;
+    for (std::size_t i = 0; held.size() <= DrawingSurface::kHeldLines; ++i) {
+      std::pair<TPoint, TPoint> line;
+      if (recent.size() > 8 && maker.Uniform(0, 3) == 0) {
+        line = recent[recent.size() - 1 - static_cast<std::size_t>(maker.Uniform(0, 7))];
+      } else {
+        // Within the surface and not a point, so that the surface holds it.
+        do {
+          line = {{maker.Uniform(0, kWidth - 1), maker.Uniform(0, kHeight - 1)},
+                  {maker.Uniform(0, kWidth - 1), maker.Uniform(0, kHeight - 1)}};
+        } while (line.first == line.second);
+        recent.push_back(line);
+      }
+      held.insert(key(line));
+      if (i % 7 == 0) pen = (pen * 48271) % 0x00FFFFFF;
+      surface.DrawLine(line.first, line.second, pen);
+      PaintReference(expected, kWidth, kHeight, line.first, line.second, PixelForColour(pen),
+                     damage);
+    }
+    ASSERT_EQ(Contents(surface), expected) << "read " << read;
+    ASSERT_EQ(surface.TakeDamage(), damage) << "read " << read;
+    damage = {};
+  }
+}
 
 }  // namespace
