@@ -47,7 +47,7 @@ class SequenceMemo {
   // Entries fetched this far ahead of the one in use. The figure reads its
   // memo a few entries between long stretches of other work, too slowly
   // for the processor to see the stream on its own: 64 entries, a
-  // kilobyte for the figure's, is about a step of the pass ahead.
+  // kilobyte for the figure's, is about two steps of the pass ahead.
   static constexpr std::size_t kPrefetchAhead = 64;
   struct Entry {
     Key key;
