@@ -9,6 +9,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/region_fetch.h"
+
 namespace {
 
 // Hash slots: a batch starts on the first kFewestSlots and spreads to four
@@ -19,6 +21,17 @@ constexpr std::size_t kSlotsPerLine = 4;
 // Walks whose state the band loop is about to read, fetched this many
 // visits ahead: a walk is read once per band, from anywhere in the batch.
 constexpr std::int32_t kPrefetchDistance = 4;
+
+// Cache lines of the next band's pixels fetched at each visit of this band.
+// On screen a batch is one frame's lines, drawn between two waits for the
+// display, and the processor comes back from a wait with few of the pixels
+// still in its caches: a steep span then misses at every row, one miss
+// after another. Fetched a band ahead, the lines arrive together while the
+// band before is painted. At 1920 x 1080 a frame's band has from a few
+// hundred to about 3,400 visits, and the next band about 1,800 cache lines
+// in the columns its lines cover: at four a visit, most bands have the
+// next one fetched well before they end.
+constexpr int kBandFetchesPerVisit = 4;
 
 std::size_t SlotsFor(std::size_t lines) {
   std::size_t slots = kFewestSlots;
@@ -32,8 +45,8 @@ LineBatch::LineBatch(std::size_t lines, std::size_t entries, std::size_t visits)
     : lines_(std::clamp<std::size_t>(lines, 1,
                                      std::numeric_limits<std::uint16_t>::max() + std::size_t{1})),
       boxes_(lines_.size()),
-      entryLimit_(std::clamp<std::size_t>(
-          entries, 1, std::size_t{std::numeric_limits<std::int32_t>::max()})),
+      entryLimit_(std::clamp<std::size_t>(entries, 1,
+                                          std::size_t{std::numeric_limits<std::int32_t>::max()})),
       walks_(lines_.size()),
       order_(lines_.size()),
       sorting_(lines_.size()),
@@ -57,6 +70,8 @@ void LineBatch::SetSize(std::int32_t width, std::int32_t height) {
   if (bandStart_.size() < bands + 1) {
     bandStart_.resize(bands + 1);
     bandFill_.resize(bands + 1);
+    bandLeft_.resize(bands + 1);
+    bandRight_.resize(bands + 1);
   }
   // A line can cross every band.
   if (visits_.size() < bands) visits_.resize(bands);
@@ -175,13 +190,18 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     bandStart_[band] = next;
     bandFill_[band] = next;
     next += crossing;
+    bandLeft_[band] = width_;
+    bandRight_[band] = 0;
   }
   bandStart_[bands] = next;
   for (std::size_t i = 0; i < held_; ++i) {
     const auto line = static_cast<std::uint16_t>(order[i]);
     const TRect& box = boxes_[line];
     for (std::int32_t band = FirstBand(box); band <= LastBand(box); ++band) {
-      visits_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(band)]++)] = line;
+      const auto at = static_cast<std::size_t>(band);
+      visits_[static_cast<std::size_t>(bandFill_[at]++)] = line;
+      bandLeft_[at] = std::min(bandLeft_[at], box.left);
+      bandRight_[at] = std::max(bandRight_[at], box.right);
     }
   }
 
@@ -193,7 +213,14 @@ void LineBatch::Draw(std::uint32_t* pixels) {
   for (std::size_t band = 0; band < bands; ++band) {
     std::uint32_t* const first = pixels + band * bandPixels;
     const std::int32_t end = bandStart_[band + 1];
+    RegionFetch ahead;
+    if (band + 1 < bands) {
+      const auto top = static_cast<std::int32_t>((band + 1) << bandShift_);
+      ahead = RegionFetch(pixels, width_, top, std::min(bandHeight_, height_ - top),
+                          bandLeft_[band + 1], bandRight_[band + 1]);
+    }
     for (std::int32_t v = bandStart_[band]; v < end; ++v) {
+      ahead.Fetch(kBandFetchesPerVisit);
       if (v + kPrefetchDistance < end) {
         __builtin_prefetch(&walks_[visit[v + kPrefetchDistance]], 1);
       }

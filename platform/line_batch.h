@@ -5,7 +5,9 @@
 // line's share of the band, in the order the lines came, while the band's
 // pixels stay in the core's own cache. The picture is the same as drawing
 // line by line, because each pixel lies in one band and there the lines that
-// cover it paint it in their order.
+// cover it paint it in their order. While one band is painted, the pixels
+// of the next are fetched into the cache (see region_fetch.h), since a batch
+// drawn on screen finds them gone after the wait for its frame.
 //
 // A line drawn again later in the batch, from the same end points, is
 // dropped when the repeat comes: the repeat paints over every pixel it would
@@ -119,6 +121,9 @@ class LineBatch {
   std::size_t visitsHeld_ = 0;
   std::vector<std::int32_t> bandStart_;
   std::vector<std::int32_t> bandFill_;
+  // The columns [left, right) that the boxes of each band's lines cover.
+  std::vector<std::int32_t> bandLeft_;
+  std::vector<std::int32_t> bandRight_;
   // The latest distinct line in each hash slot of its end points, to find
   // repeats. A batch starts on the first few thousand slots and spreads
   // over more as it fills, so that a small batch keeps to a small table.
