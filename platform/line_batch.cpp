@@ -29,8 +29,8 @@ constexpr std::int32_t kPrefetchDistance = 4;
 // after another. Fetched a band ahead, the lines arrive together while the
 // band before is painted. At 1920 x 1080 a frame's band has from a few
 // hundred to about 3,400 visits, and the next band about 1,800 cache lines
-// in the columns its lines cover: at four a visit, most bands have the
-// next one fetched well before they end.
+// in the columns the batch's lines cover: at four a visit, most bands have
+// the next one fetched well before they end.
 constexpr int kBandFetchesPerVisit = 4;
 
 std::size_t SlotsFor(std::size_t lines) {
@@ -70,8 +70,6 @@ void LineBatch::SetSize(std::int32_t width, std::int32_t height) {
   if (bandStart_.size() < bands + 1) {
     bandStart_.resize(bands + 1);
     bandFill_.resize(bands + 1);
-    bandLeft_.resize(bands + 1);
-    bandRight_.resize(bands + 1);
   }
   // A line can cross every band.
   if (visits_.size() < bands) visits_.resize(bands);
@@ -174,13 +172,18 @@ void LineBatch::Draw(std::uint32_t* pixels) {
 
   const std::uint64_t* const order = InDrawingOrder();
   // Each line's colour, and how many shares each band has (counted as a
-  // difference: +1 where a line's bands begin, -1 past the end).
+  // difference: +1 where a line's bands begin, -1 past the end); and the
+  // columns [left, right) that the lines' boxes cover.
+  std::int32_t left = width_;
+  std::int32_t right = 0;
   for (std::size_t i = 0; i < held_; ++i) {
     const auto line = static_cast<std::uint16_t>(order[i]);
     walks_[line].lanes.SetColour(lines_[line].colour);
     const TRect& box = boxes_[line];
     ++bandStart_[static_cast<std::size_t>(FirstBand(box))];
     --bandStart_[static_cast<std::size_t>(LastBand(box)) + 1];
+    left = std::min(left, box.left);
+    right = std::max(right, box.right);
   }
   // Each band's first slot in visits_, and its fill cursor.
   std::int32_t crossing = 0;
@@ -190,18 +193,13 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     bandStart_[band] = next;
     bandFill_[band] = next;
     next += crossing;
-    bandLeft_[band] = width_;
-    bandRight_[band] = 0;
   }
   bandStart_[bands] = next;
   for (std::size_t i = 0; i < held_; ++i) {
     const auto line = static_cast<std::uint16_t>(order[i]);
     const TRect& box = boxes_[line];
     for (std::int32_t band = FirstBand(box); band <= LastBand(box); ++band) {
-      const auto at = static_cast<std::size_t>(band);
-      visits_[static_cast<std::size_t>(bandFill_[at]++)] = line;
-      bandLeft_[at] = std::min(bandLeft_[at], box.left);
-      bandRight_[at] = std::max(bandRight_[at], box.right);
+      visits_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(band)]++)] = line;
     }
   }
 
@@ -213,11 +211,11 @@ void LineBatch::Draw(std::uint32_t* pixels) {
   for (std::size_t band = 0; band < bands; ++band) {
     std::uint32_t* const first = pixels + band * bandPixels;
     const std::int32_t end = bandStart_[band + 1];
+    // The next band's pixels in the lines' columns, when it has shares.
     RegionFetch ahead;
-    if (band + 1 < bands) {
+    if (band + 1 < bands && bandStart_[band + 2] > end) {
       const auto top = static_cast<std::int32_t>((band + 1) << bandShift_);
-      ahead = RegionFetch(pixels, width_, top, std::min(bandHeight_, height_ - top),
-                          bandLeft_[band + 1], bandRight_[band + 1]);
+      ahead = RegionFetch(pixels, width_, top, std::min(bandHeight_, height_ - top), left, right);
     }
     for (std::int32_t v = bandStart_[band]; v < end; ++v) {
       ahead.Fetch(kBandFetchesPerVisit);

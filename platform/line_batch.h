@@ -121,9 +121,6 @@ class LineBatch {
   std::size_t visitsHeld_ = 0;
   std::vector<std::int32_t> bandStart_;
   std::vector<std::int32_t> bandFill_;
-  // The columns [left, right) that the boxes of each band's lines cover.
-  std::vector<std::int32_t> bandLeft_;
-  std::vector<std::int32_t> bandRight_;
   // The latest distinct line in each hash slot of its end points, to find
   // repeats. A batch starts on the first few thousand slots and spreads
   // over more as it fills, so that a small batch keeps to a small table.
