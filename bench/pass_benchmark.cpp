@@ -35,10 +35,15 @@
 #include "figure/polar_offsets.h"
 #include "platform/application.h"
 #include "platform/headless_window_system.h"
+#include "platform/sdl/paced_target.h"
 
 namespace {
 
 constexpr TSize kScreen{1920, 1080};
+// What the window shows a frame at 60 frames a second, at its pace: 15,000
+// lines, a pass of about a second.
+constexpr std::chrono::microseconds kFrame(16'667);
+constexpr auto kLinesPerFrame = static_cast<std::size_t>(kPassLinesPerSecond / 60);
 
 struct Line {
   TPoint from;
@@ -114,7 +119,6 @@ void Lines(benchmark::State& state) {
 }
 
 void LinesFlushedPerFrame(benchmark::State& state) {
-  constexpr std::size_t kLinesPerFrame = 15000;  // a pass of about a second at 60 frames a second
   const std::vector<Line>& lines = PassLines();
   DrawingSurface surface(kScreen.width, kScreen.height);
   for (auto _ : state) {
@@ -127,8 +131,6 @@ void LinesFlushedPerFrame(benchmark::State& state) {
 }
 
 void LinesPacedPerFrame(benchmark::State& state) {
-  constexpr std::size_t kLinesPerFrame = 15000;
-  constexpr std::chrono::microseconds kFrame(16'667);
   const std::vector<Line>& lines = PassLines();
   DrawingSurface surface(kScreen.width, kScreen.height);
   for (auto _ : state) {
@@ -286,7 +288,8 @@ int main(int argc, char** argv) {
   const double a = get("a_whole_pass"), b = get("b_geometry"), c = get("c_lines"),
                d = get("d_sdl_lines"), e = get("e_literal_geometry");
   std::printf(
-      "\nper pass at %dx%d, medians: (a) %.1f ms  (b) %.2f ms  (c) %.1f ms  (d) %.1f ms  (e) %.1f ms\n",
+      "\nper pass at %dx%d, medians: (a) %.1f ms  (b) %.2f ms  (c) %.1f ms  "
+      "(d) %.1f ms  (e) %.1f ms\n",
       kScreen.width, kScreen.height, a, b, c, d, e);
   if (a > 0 && b > 0 && c > 0 && d > 0 && e > 0) {
     std::printf("lines vs SDL software renderer   (d)/(c)       = %5.1fx  (target >= 3x)\n", d / c);
