@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "platform/application.h"
-#include "platform/form.h"
-#include "platform/timer.h"
+#include "platform/components/application.h"
+#include "platform/components/form.h"
+#include "platform/components/timer.h"
 
 class TForm1 : public TForm {
  public:

@@ -1,15 +1,16 @@
 // The program block: the application object takes the desktop window system,
-// builds the one window from its class and description, and runs until the
-// window closes.
+// with the program's icon, builds the one window from its class and
+// description, and runs until the window closes.
 #include <exception>
 
 #include "app/Unit1.h"
-#include "platform/application.h"
-#include "platform/window_system.h"
+#include "app/pelimor.xpm"
+#include "platform/components/application.h"
+#include "platform/sdl/desktop_window_system.h"
 
 int main() {
   try {
-    Application->Initialize(CreateDesktopWindowSystem());
+    Application->Initialize(CreateDesktopWindowSystem(pelimor_xpm));
     Application->CreateForm(Form1);
     Application->Run();
   } catch (const std::exception& error) {

@@ -33,9 +33,9 @@
 #include "figure/drawing_pass.h"
 #include "figure/extended_math.h"
 #include "figure/polar_offsets.h"
-#include "platform/application.h"
-#include "platform/headless_window_system.h"
-#include "platform/sdl/paced_target.h"
+#include "platform/components/application.h"
+#include "platform/headless/headless_window_system.h"
+#include "platform/pacing/paced_target.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/application.h"
-#include "platform/headless_window_system.h"
+#include "platform/components/application.h"
+#include "platform/headless/headless_window_system.h"
 #include "tools/png_writer.h"
 #include "tools/render_options.h"
 

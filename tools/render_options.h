@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/components/types.h"
 
 struct RenderOptions {
   TSize outerSize;

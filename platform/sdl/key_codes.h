@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/types.h"
+#include "platform/components/types.h"
 
 // The virtual key code of `key`, or nothing for a key without an obvious one.
 std::optional<Word> VirtualKeyFor(SDL_Keycode key);

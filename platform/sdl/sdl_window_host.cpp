@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/sdl/sdl_window_system.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_display.h"
 
@@ -32,8 +31,8 @@ TRect Intersect(TRect a, TRect b) {
 
 }  // namespace
 
-SdlWindowHost::SdlWindowHost(TForm& form, SdlWindowSystem& system, bool onX11)
-    : form_(form), system_(system), surface_(0, 0), paced_(surface_, *this) {
+SdlWindowHost::SdlWindowHost(TForm& form, const char* const* iconXpm, bool onX11)
+    : form_(form), surface_(0, 0), paced_(surface_, *this) {
   const TSize restored = form.RestoredSize();
   window_ =
       SDL_CreateWindow(form.Caption.c_str(), form.Left, form.Top, std::max(restored.width, 1),
@@ -43,7 +42,7 @@ SdlWindowHost::SdlWindowHost(TForm& form, SdlWindowSystem& system, bool onX11)
   }
   windowId_ = SDL_GetWindowID(window_);
   SDL_AddEventWatch(&SdlWindowHost::NoteSizeChange, this);
-  SetProgramIcon(window_);
+  SetWindowIcon(window_, iconXpm);
 
   // The stored size is the outer one; the frame is known only once the
   // window manager says, so ask before the window is shown. The position
@@ -64,7 +63,6 @@ SdlWindowHost::SdlWindowHost(TForm& form, SdlWindowSystem& system, bool onX11)
 }
 
 SdlWindowHost::~SdlWindowHost() {
-  system_.Forget(this);
   SDL_DelEventWatch(&SdlWindowHost::NoteSizeChange, this);
   SDL_DestroyWindow(window_);
 }

@@ -14,19 +14,18 @@
 
 #include <atomic>
 
-#include "platform/drawing_surface.h"
-#include "platform/form.h"
-#include "platform/sdl/paced_target.h"
-#include "platform/window_system.h"
-
-class SdlWindowSystem;
+#include "platform/raster/drawing_surface.h"
+#include "platform/components/form.h"
+#include "platform/pacing/paced_target.h"
+#include "platform/components/window_system.h"
 
 class SdlWindowHost final : public WindowHost, private PaceEnvironment {
  public:
   // Creates the window hidden, at the form's stored position and with its
-  // stored outer size; `onX11` allows asking the window manager for its
-  // frame beforehand. Throws when the window cannot be created.
-  SdlWindowHost(TForm& form, SdlWindowSystem& system, bool onX11);
+  // stored outer size and the icon `iconXpm`; `onX11` allows asking the
+  // window manager for its frame beforehand. Throws when the window cannot
+  // be created.
+  SdlWindowHost(TForm& form, const char* const* iconXpm, bool onX11);
   ~SdlWindowHost() override;
 
   TSize OuterSize() const override { return outer_; }
@@ -58,7 +57,6 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   void PresentFrame() override;
 
   TForm& form_;
-  SdlWindowSystem& system_;
   SDL_Window* window_ = nullptr;
   Uint32 windowId_ = 0;
   DrawingSurface surface_;

@@ -12,10 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/application.h"
-#include "platform/form.h"
-#include "platform/sdl/event_wait.h"
+#include "platform/components/application.h"
+#include "platform/components/form.h"
+#include "platform/pacing/event_wait.h"
 #include "platform/sdl/key_codes.h"
+#include "platform/sdl/desktop_window_system.h"
 #include "platform/sdl/sdl_window_host.h"
 #include "platform/sdl/video_drivers.h"
 #include "platform/sdl/x11_display.h"
@@ -26,11 +27,11 @@ const char* Environment(const char* name) { return std::getenv(name); }
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> CreateDesktopWindowSystem() {
-  return std::make_unique<SdlWindowSystem>();
+std::unique_ptr<WindowSystem> CreateDesktopWindowSystem(const char* const* iconXpm) {
+  return std::make_unique<SdlWindowSystem>(iconXpm);
 }
 
-SdlWindowSystem::SdlWindowSystem() {
+SdlWindowSystem::SdlWindowSystem(const char* const* iconXpm) : iconXpm_(iconXpm) {
 #if defined(__GLIBC__)
   // A window's drawing surface lets go of its storage while it draws in the
   // window's framebuffer, and takes it again whenever the window changes
@@ -63,15 +64,14 @@ SdlWindowSystem::SdlWindowSystem() {
   }
 }
 
-SdlWindowSystem::~SdlWindowSystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-
-std::unique_ptr<WindowHost> SdlWindowSystem::CreateHost(TForm& form) {
-  auto host = std::make_unique<SdlWindowHost>(form, *this, onX11_);
-  hosts_.push_back(host.get());
-  return host;
+SdlWindowSystem::~SdlWindowSystem() {
+  hosts_.clear();  // their windows go before the video subsystem
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void SdlWindowSystem::Forget(const SdlWindowHost* host) { std::erase(hosts_, host); }
+WindowHost& SdlWindowSystem::CreateHost(TForm& form) {
+  return *hosts_.emplace_back(std::make_unique<SdlWindowHost>(form, iconXpm_, onX11_));
+}
 
 void SdlWindowSystem::Run(TApplication& application) {
   while (!application.Terminated()) {
@@ -139,18 +139,14 @@ void SdlWindowSystem::Dispatch(TApplication& application, const SDL_Event& event
 void SdlWindowSystem::RunHandler(TApplication& /*application*/,
                                  const std::function<void()>& handler) {
   // A handler may draw on any window; each one paces and shows its own.
-  const std::vector<SdlWindowHost*> hosts = hosts_;
-  for (SdlWindowHost* host : hosts) host->BeginHandler();
+  for (const auto& host : hosts_) host->BeginHandler();
   handler();
-  // Closing a window may have freed hosts; only those still here finish.
-  for (SdlWindowHost* host : hosts) {
-    if (std::find(hosts_.begin(), hosts_.end(), host) != hosts_.end()) host->EndHandler();
-  }
+  for (const auto& host : hosts_) host->EndHandler();
 }
 
 SdlWindowHost* SdlWindowSystem::HostOf(Uint32 windowId) const {
-  for (SdlWindowHost* host : hosts_) {
-    if (host->WindowId() == windowId) return host;
+  for (const auto& host : hosts_) {
+    if (host->WindowId() == windowId) return host.get();
   }
   return nullptr;
 }
@@ -158,8 +154,8 @@ SdlWindowHost* SdlWindowSystem::HostOf(Uint32 windowId) const {
 SdlWindowHost* SdlWindowSystem::MainHost(TApplication& application) const {
   TForm* const main = application.MainForm();
   if (main == nullptr) return nullptr;
-  for (SdlWindowHost* host : hosts_) {
-    if (&host->Form() == main) return host;
+  for (const auto& host : hosts_) {
+    if (&host->Form() == main) return host.get();
   }
   return nullptr;
 }

@@ -12,21 +12,19 @@
 #include <memory>
 #include <vector>
 
-#include "platform/window_system.h"
+#include "platform/components/window_system.h"
 
 class SdlWindowHost;
 
 class SdlWindowSystem final : public WindowSystem {
  public:
-  // Throws, naming the display, when no video driver can start.
-  SdlWindowSystem();
+  // Throws, naming the display, when no video driver can start. Every
+  // window gets `iconXpm` (XPM3 text) as its icon.
+  explicit SdlWindowSystem(const char* const* iconXpm);
   ~SdlWindowSystem() override;
 
-  std::unique_ptr<WindowHost> CreateHost(TForm& form) override;
+  WindowHost& CreateHost(TForm& form) override;
   void Run(TApplication& application) override;
-
-  // A host going away.
-  void Forget(const SdlWindowHost* host);
 
  private:
   void Dispatch(TApplication& application, const SDL_Event& event);
@@ -34,6 +32,7 @@ class SdlWindowSystem final : public WindowSystem {
   SdlWindowHost* HostOf(Uint32 windowId) const;
   SdlWindowHost* MainHost(TApplication& application) const;
 
+  const char* const* iconXpm_;
   bool onX11_ = false;
-  std::vector<SdlWindowHost*> hosts_;
+  std::vector<std::unique_ptr<SdlWindowHost>> hosts_;
 };

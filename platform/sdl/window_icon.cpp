@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <variant>
 
-#include "platform/program_icon.h"
 #include "platform/sdl/xpm_image.h"
 
-void SetProgramIcon(SDL_Window* window) {
-  auto parsed = ParseXpm(ProgramIconXpm());
+void SetWindowIcon(SDL_Window* window, const char* const* iconXpm) {
+  auto parsed = ParseXpm(iconXpm);
   if (const auto* problem = std::get_if<std::string>(&parsed)) {
     std::fprintf(stderr, "pelimor: the program's icon is unreadable: %s\n", problem->c_str());
     return;

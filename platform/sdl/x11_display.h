@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/types.h"
+#include "platform/components/types.h"
 
 // From now on, a lost connection to the X server ends the program at once
 // with a message and status 1, instead of leaving it to whatever state the

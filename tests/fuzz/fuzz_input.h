@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/types.h"
+#include "platform/raster/raster_types.h"
 
 namespace fuzz_input {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "platform/drawing_surface.h"
+#include "platform/raster/drawing_surface.h"
 #include "reference_line.h"
 
 namespace {

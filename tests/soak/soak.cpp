@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/application.h"
-#include "platform/headless_window_system.h"
+#include "platform/components/application.h"
+#include "platform/headless/headless_window_system.h"
 
 namespace {
 

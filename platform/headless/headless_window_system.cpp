@@ -1,0 +1,48 @@
+// The headless window system: sizes and the surface, no display.
+#include "platform/headless/headless_window_system.h"
+
+#include <algorithm>
+
+#include "platform/components/application.h"
+#include "platform/components/form.h"
+
+namespace {
+TSize ClientSize(TSize outer, TFrameExtents frame) {
+  const std::int64_t width = std::int64_t{outer.width} - frame.left - frame.right;
+  const std::int64_t height = std::int64_t{outer.height} - frame.top - frame.bottom;
+  return {static_cast<std::int32_t>(std::clamp<std::int64_t>(width, 0, INT32_MAX)),
+          static_cast<std::int32_t>(std::clamp<std::int64_t>(height, 0, INT32_MAX))};
+}
+}  // namespace
+
+HeadlessWindowSystem::HeadlessWindowSystem(TSize maximizedOuterSize, TFrameExtents frame)
+    : maximized_(maximizedOuterSize), frame_(frame) {}
+
+HeadlessWindowSystem::~HeadlessWindowSystem() = default;
+
+WindowHost& HeadlessWindowSystem::CreateHost(TForm& form) {
+  return *hosts_.emplace_back(std::make_unique<HeadlessWindowHost>(form, maximized_, frame_));
+}
+
+void HeadlessWindowSystem::Run(TApplication& application) {
+  // Nothing to wait for without a display: the loop ends at once.
+  application.Terminate();
+}
+
+HeadlessWindowHost::HeadlessWindowHost(TForm& form, TSize maximized, TFrameExtents frame)
+    : form_(form),
+      maximized_(maximized),
+      frame_(frame),
+      outer_(form.RestoredSize()),
+      surface_(ClientSize(outer_, frame).width, ClientSize(outer_, frame).height) {}
+
+void HeadlessWindowHost::Show() {
+  shown_ = true;
+  SetOuterSize(form_.WindowState == TWindowState::wsMaximized ? maximized_ : form_.RestoredSize());
+}
+
+void HeadlessWindowHost::SetOuterSize(TSize outer) {
+  outer_ = outer;
+  const TSize client = ClientSize(outer_, frame_);
+  surface_.Resize(client.width, client.height);
+}

@@ -1,0 +1,158 @@
+// The in-memory drawing surface: pixel storage, the damage box, the mapping
+// from pen values to pixels, and which lines go to the batch. Lines are
+// clipped and their damage taken as they arrive; their pixels are painted
+// when the batch is drawn, which happens when it is full or when anything
+// reads the pixels.
+#include "platform/raster/drawing_surface.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+namespace {
+
+constexpr std::uint32_t Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return (r << 16) | (g << 8) | b;
+}
+
+// The default system palette: the 16 standard colours, with four extra tints
+// (entries 8 to 11) after the light grey.
+constexpr std::array<std::uint32_t, 20> kSystemPalette = {
+    Rgb(0, 0, 0),       Rgb(128, 0, 0),     Rgb(0, 128, 0),     Rgb(128, 128, 0),
+    Rgb(0, 0, 128),     Rgb(128, 0, 128),   Rgb(0, 128, 128),   Rgb(192, 192, 192),
+    Rgb(192, 220, 192), Rgb(166, 202, 240), Rgb(255, 251, 240), Rgb(160, 160, 164),
+    Rgb(128, 128, 128), Rgb(255, 0, 0),     Rgb(0, 255, 0),     Rgb(255, 255, 0),
+    Rgb(0, 0, 255),     Rgb(255, 0, 255),   Rgb(0, 255, 255),   Rgb(255, 255, 255),
+};
+
+constexpr std::uint32_t kPaletteFlag = 0x01000000u;
+
+std::int32_t NonNegative(std::int32_t extent) { return std::max(extent, std::int32_t{0}); }
+
+std::size_t Area(std::int32_t width, std::int32_t height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+// Lines drawn, repeats included, that a batch counts (a whole pass is
+// 900,000), and band shares: a line of the figure crosses about eight
+// bands of 32 rows.
+constexpr std::size_t kBatchEntries = std::size_t{1} << 24;
+constexpr std::size_t kBatchVisits = DrawingSurface::kHeldLines * 12;
+
+}  // namespace
+
+std::uint32_t PixelForColour(TColor colour) {
+  const auto bits = static_cast<std::uint32_t>(colour);
+  if ((bits & kPaletteFlag) != 0) {
+    const std::uint32_t index = bits & 0xFFFFu;
+    return index < kSystemPalette.size() ? kSystemPalette[index] : kSystemPalette[0];
+  }
+  // Bits above 24 carry nothing when the palette bit is clear.
+  return Rgb(bits & 0xFFu, (bits >> 8) & 0xFFu, (bits >> 16) & 0xFFu);
+}
+
+DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height)
+    : width_(NonNegative(width)),
+      height_(NonNegative(height)),
+      ownPixels_(Area(width_, height_), 0),
+      pixels_(ownPixels_.data()),
+      batch_(kHeldLines, kBatchEntries, kBatchVisits) {
+  batch_.SetSize(width_, height_);
+}
+
+void DrawingSurface::Resize(std::int32_t width, std::int32_t height) {
+  width_ = NonNegative(width);
+  height_ = NonNegative(height);
+  ownPixels_.assign(Area(width_, height_), 0);
+  pixels_ = ownPixels_.data();
+  batch_.SetSize(width_, height_);
+  // Old damage may lie outside the new size, and whoever resized knows the
+  // whole surface changed.
+  damage_ = {};
+}
+
+void DrawingSurface::DrawIn(std::uint32_t* storage) {
+  Flush();
+  if (storage == pixels_) return;
+  std::copy_n(pixels_, Area(width_, height_), storage);
+  pixels_ = storage;
+  // Its own storage would only be a second copy now.
+  std::vector<std::uint32_t>().swap(ownPixels_);
+}
+
+void DrawingSurface::DrawInOwnStorage() {
+  if (pixels_ == ownPixels_.data()) return;
+  Flush();
+  ownPixels_.assign(pixels_, pixels_ + Area(width_, height_));
+  pixels_ = ownPixels_.data();
+}
+
+void DrawingSurface::DrawLine(TPoint from, TPoint to, TColor colour) {
+  // The figure changes colour far less often than it draws lines.
+  if (colour != resolvedColour_) {
+    resolvedColour_ = colour;
+    resolvedPixel_ = PixelForColour(colour);
+  }
+  // It also draws many lines again soon after, and those need no clipping,
+  // nor damage: the held line's pixels are in it already, since taking the
+  // damage draws the batch.
+  if (batch_.Again(from, to, resolvedPixel_)) return;
+  const LineSpan span = ClipLine(from, to, TRect{0, 0, width_, height_});
+  if (span.count == 0) return;
+  AddDamage(span.first, span.last);
+  if (batch_.Holds(span)) {
+    if (batch_.Add(from, to, span, resolvedPixel_)) return;
+    Flush();
+    if (batch_.Add(from, to, span, resolvedPixel_)) return;
+  }
+  // Too long for the batch's arithmetic (16,384 pixels and more, counted to
+  // the far end point), or rows too long for its bands: painted now, after
+  // what is held.
+  Flush();
+  Paint(span, resolvedPixel_);
+}
+
+void DrawingSurface::Paint(const LineSpan& span, std::uint32_t pixel) {
+  std::uint32_t* const base = pixels_;
+  TraceSpan(span, 0, 1, width_, [base, pixel](std::ptrdiff_t index) { base[index] = pixel; });
+}
+
+void DrawingSurface::AddDamage(TPoint a, TPoint b) {
+  // A span is monotone in both axes, so its ends bound it.
+  AddDamage(TRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                  std::max(a.y, b.y) + 1});
+}
+
+void DrawingSurface::AddDamage(const TRect& box) {
+  if (damage_.Empty()) {
+    damage_ = box;
+    return;
+  }
+  damage_.left = std::min(damage_.left, box.left);
+  damage_.top = std::min(damage_.top, box.top);
+  damage_.right = std::max(damage_.right, box.right);
+  damage_.bottom = std::max(damage_.bottom, box.bottom);
+}
+
+void DrawingSurface::Flush() {
+  if (!batch_.Empty()) batch_.Draw(pixels_);
+}
+
+std::uint32_t DrawingSurface::Pixel(std::int32_t x, std::int32_t y) {
+  Flush();
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                 static_cast<std::size_t>(x)];
+}
+
+const std::uint32_t* DrawingSurface::Pixels() {
+  Flush();
+  return pixels_;
+}
+
+TRect DrawingSurface::TakeDamage() {
+  Flush();
+  const TRect damage = damage_;
+  damage_ = {};
+  return damage;
+}

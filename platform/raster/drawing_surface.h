@@ -1,0 +1,79 @@
+// The drawing surface: the pixels of a window's client area, held in memory.
+// It carries out the canvas's lines by the cosmetic-line rule (see
+// line_raster.h), clips them exactly, and resolves pen values to pixels.
+// Everything that reads pixels goes through Flush() first, so the surface is
+// free to hold lines back and draw them in whatever order is fastest, as long
+// as the pixels read are those of the lines drawn one by one, in order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/raster/line_batch.h"
+#include "platform/raster/line_raster.h"
+#include "platform/raster/line_target.h"
+#include "platform/raster/raster_types.h"
+
+class DrawingSurface : public LineTarget {
+ public:
+  // Distinct lines held back at once; one more draws them first. A pass is
+  // 900,000 lines, of which about 33,000 are distinct: the figure comes
+  // round to the same lines every 7,200 steps. The surface holds them all,
+  // so that a pass drawn off screen paints each of its distinct lines once;
+  // about 10 MB in all.
+  static constexpr std::size_t kHeldLines = 65536;
+
+  // Pixels are 0x00RRGGBB. A new surface is black; width and height may be
+  // 0 (a negative extent counts as 0).
+  DrawingSurface(std::int32_t width, std::int32_t height);
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+
+  // Takes a new size and starts black, in the surface's own storage; pending
+  // lines are dropped.
+  void Resize(std::int32_t width, std::int32_t height);
+
+  // Draws in `storage` from now on: Width() x Height() pixels, row-major with
+  // no padding, which must stay valid until the surface draws elsewhere
+  // (Resize(), DrawIn() or DrawInOwnStorage()).
+  // The picture so far is copied there first. A window's framebuffer can be
+  // drawn in this way, so that showing a frame copies nothing.
+  void DrawIn(std::uint32_t* storage);
+  // Draws in the surface's own storage again, the picture copied back; for
+  // when the storage given to DrawIn() is about to go.
+  void DrawInOwnStorage();
+
+  void DrawLine(TPoint from, TPoint to, TColor colour) override;
+
+  // Completes every line drawn so far.
+  void Flush();
+
+  // Reading flushes first. Pixels() is row-major, Width() pixels a row; a
+  // pixel outside the surface reads as black.
+  std::uint32_t Pixel(std::int32_t x, std::int32_t y);
+  const std::uint32_t* Pixels();
+
+  // The bounding box of the pixels painted since the last call (flushes).
+  TRect TakeDamage();
+
+ private:
+  void Paint(const LineSpan& span, std::uint32_t pixel);
+  void AddDamage(TPoint a, TPoint b);
+  void AddDamage(const TRect& box);
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::vector<std::uint32_t> ownPixels_;  // empty while drawing elsewhere
+  std::uint32_t* pixels_ = nullptr;       // row-major, Width() a row
+  LineBatch batch_;
+  TRect damage_;
+  TColor resolvedColour_ = clBlack;
+  std::uint32_t resolvedPixel_ = 0;
+};
+
+// The pixel a pen value paints: its low 24 bits as 0x00BBGGRR when bit 24 is
+// clear; otherwise the entry of the 20-colour default system palette named by
+// its low 16 bits, entry 0 for an index past 19.
+std::uint32_t PixelForColour(TColor colour);

@@ -1,0 +1,27 @@
+// The program's icon: a 32 x 32 picture in at most 16 colours that the XPM
+// reader the windows use can read.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <variant>
+
+#include "app/pelimor.xpm"
+#include "platform/sdl/xpm_image.h"
+
+namespace {
+
+TEST(Xpm, TheProgramsIconIs32By32InAtMost16Colours) {
+  auto result = ParseXpm(pelimor_xpm);
+  ASSERT_TRUE(std::holds_alternative<XpmImage>(result)) << std::get<std::string>(result);
+  const XpmImage& icon = std::get<XpmImage>(result);
+  EXPECT_EQ(icon.width, 32);
+  EXPECT_EQ(icon.height, 32);
+  ASSERT_EQ(icon.pixels.size(), 32u * 32u);
+  const std::set<std::uint32_t> colours(icon.pixels.begin(), icon.pixels.end());
+  EXPECT_LE(colours.size(), 16u);
+  EXPECT_GE(colours.size(), 2u) << "a one-colour icon shows nothing";
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Parsing and loading of stored form descriptions: the program's own, and
+// the faults that must stop start-up with the line they are on.
+#include "platform/components/form_description.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tests/unit/figure/figure_fixture.h"
+
+namespace {
+
+// A window class whose description each test supplies, recording the order
+// in which start-up reaches it.
+class TTestForm : public TForm {
+ public:
+  explicit TTestForm(TComponent* owner) : TForm(owner) {}
+  TTimer* Timer1 = nullptr;
+  std::vector<std::string> events;
+
+  void FormCreate(TObject*);
+  void FormKeyDown(TObject*, Word&, TShiftState) { events.push_back("key"); }
+  void Timer1Timer(TObject*) { events.push_back("tick"); }
+
+  static inline std::string description;
+  static inline bool throwInCreate = false;
+  static std::string_view ClassName() { return "TTestForm"; }
+  static std::string_view StoredDescription() { return description; }
+  static std::span<const PublishedMethod<TTestForm>> PublishedMethods() {
+    static const std::array<PublishedMethod<TTestForm>, 3> methods = {{
+        {"FormCreate", &TTestForm::FormCreate},
+        {"FormKeyDown", &TTestForm::FormKeyDown},
+        {"Timer1Timer", &TTestForm::Timer1Timer},
+    }};
+    return methods;
+  }
+  static std::span<const PublishedField<TTestForm>> PublishedFields() {
+    static const std::array<PublishedField<TTestForm>, 1> fields = {
+        {{"Timer1", &TTestForm::Timer1}}};
+    return fields;
+  }
+};
+
+TTestForm* TestForm = nullptr;
+
+void TTestForm::FormCreate(TObject* sender) {
+  // Start-up order: the reference is set and the settings (timer included)
+  // are loaded before this runs; the window is shown only afterwards.
+  events.push_back(std::string("create") + (TestForm == this ? " ref" : "") +
+                   (Timer1 != nullptr && Timer1->NextDue() ? " timer" : "") +
+                   (sender == this ? " sender" : "") +
+                   (static_cast<HeadlessWindowHost*>(Host())->Shown() ? " shown" : ""));
+  if (throwInCreate) throw std::runtime_error("boom in create");
+}
+
+class FormDescriptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Application->Initialize(
+        std::make_unique<HeadlessWindowSystem>(TSize{800, 600}, TFrameExtents{}));
+  }
+  void TearDown() override {
+    Application->Reset();
+    TestForm = nullptr;
+  }
+  static std::string Form(const std::string& body) {
+    return "object TestForm: TTestForm\n" + body + "end\n";
+  }
+};
+
+TEST_F(FormDescriptionTest, TheProgramsOwnDescriptionGivesItsSettings) {
+  Application->CreateForm(Form1);
+  EXPECT_EQ(Form1->Name, "Form1");
+  EXPECT_EQ(Form1->Caption, "[Kiv]Pelimor Screensaver");
+  EXPECT_EQ(Form1->Left, 211);
+  EXPECT_EQ(Form1->Top, 152);
+  EXPECT_EQ(Form1->RestoredSize(), (TSize{696, 480}));
+  EXPECT_EQ(Form1->Color, clBlack);
+  EXPECT_EQ(Form1->WindowState, TWindowState::wsMaximized);
+  EXPECT_TRUE(Form1->Visible);
+  EXPECT_EQ(Form1->Font.Name, "MS Sans Serif");
+  EXPECT_EQ(Form1->Font.Height, -11);
+  EXPECT_EQ(Form1->PixelsPerInch, 96);
+  EXPECT_EQ(Form1->TextHeight, 13);
+  EXPECT_FALSE(Form1->OldCreateOrder);
+  ASSERT_NE(Form1->Timer1, nullptr);
+  EXPECT_EQ(Form1->Timer1->Name, "Timer1");
+  EXPECT_EQ(Form1->Timer1->Interval(), 2000u);
+  EXPECT_TRUE(Form1->Timer1->Enabled());
+  EXPECT_TRUE(Form1->Timer1->OnTimer);
+  EXPECT_TRUE(Form1->Timer1->NextDue().has_value());
+  EXPECT_TRUE(Form1->OnCreate);
+  EXPECT_TRUE(Form1->OnKeyDown);
+  EXPECT_EQ(Application->MainForm(), Form1);
+  // Shown maximized on the 800 x 600 screen.
+  EXPECT_EQ(Form1->Width(), 800);
+  EXPECT_EQ(Form1->Height(), 600);
+}
+
+TEST_F(FormDescriptionTest, FormCreateParksABlackPenAtTheCentreOfTheStoredSize) {
+  Application->CreateForm(Form1);
+  EXPECT_EQ(Form1->Canvas->Pen->Color, clBlack);
+  EXPECT_EQ(Form1->Canvas->PenPos(), (TPoint{348, 240}));
+}
+
+TEST_F(FormDescriptionTest, StartUpOrderIsReferenceSettingsCreateThenShow) {
+  TTestForm::description = Form(
+      "  Visible = True\n  OnCreate = FormCreate\n"
+      "  object Timer1: TTimer\n    Interval = 100\n    OnTimer = Timer1Timer\n  end\n");
+  Application->CreateForm(TestForm);
+  ASSERT_EQ(TestForm->events.size(), 1u);
+  EXPECT_EQ(TestForm->events[0], "create ref timer sender");
+  EXPECT_TRUE(static_cast<HeadlessWindowHost*>(TestForm->Host())->Shown());
+}
+
+TEST_F(FormDescriptionTest, ValuesOfEveryKindAreRead) {
+  TTestForm::description = Form(
+      "  Caption = 'It''s here'\n  Width = -5\n  Font.Style = [fsBold, fsItalic]\n"
+      "  Color = 255\n  // a comment line\n\n  WindowState = wsNormal\n");
+  Application->CreateForm(TestForm);
+  EXPECT_EQ(TestForm->Caption, "It's here");
+  EXPECT_EQ(TestForm->RestoredSize().width, -5);
+  EXPECT_TRUE(TestForm->Font.Bold);
+  EXPECT_TRUE(TestForm->Font.Italic);
+  EXPECT_FALSE(TestForm->Font.Underline);
+  EXPECT_EQ(TestForm->Color, 255);
+  EXPECT_EQ(TestForm->WindowState, TWindowState::wsNormal);
+}
+
+TEST_F(FormDescriptionTest, FaultsNameTheirLine) {
+  struct Case {
+    std::string text;
+    int line;
+    std::string mention;
+  };
+  const Case cases[] = {
+      {Form("  Colour = clBlack\n"), 2, "unknown property Colour"},
+      {Form("  Width = wide\n"), 2, "expected a number"},
+      {Form("  Width = 12x\n"), 2, "malformed number"},
+      {Form("  Width = 99999999999\n"), 2, "out of range"},
+      {Form("  Caption = 'open\n"), 2, "unterminated string"},
+      {Form("  Visible = Yes\n"), 2, "True or False"},
+      {Form("  WindowState = wsHuge\n"), 2, "window state"},
+      {Form("  Font.Style = [fsBold\n"), 2, "unterminated set"},
+      {Form("  Font.Style = [fsWide]\n"), 2, "unknown style"},
+      {Form("  OnCreate = FormDestroy\n"), 2, "not a published handler"},
+      {Form("  OnCreate = FormKeyDown\n"), 2, "wrong parameters"},
+      {Form("  OnKeyDown = 'FormKeyDown'\n"), 2, "handler name"},
+      {Form("  Caption\n"), 2, "expected 'Name = value'"},
+      {Form("  object Timer2: TTimer\n  end\n"), 2, "not a published field"},
+      {Form("  object Button1: TButton\n  end\n"), 2, "unknown component class"},
+      {Form("  object Timer1: TTimer\n    Intervals = 5\n  end\n"), 3,
+       "unknown property Intervals of TTimer"},
+      {Form("  object Timer1: TTimer\n    Interval = -1\n  end\n"), 3, "out of range"},
+      {"object TestForm: TOtherForm\nend\n", 1, "not of TTestForm"},
+      {"object TestForm: TTestForm\n  Width = 5\n", 2, "missing 'end'"},
+      {"Width = 5\n", 1, "expected 'object"},
+      {"", 1, "no object"},
+      {Form("") + "end\n", 3, "text after the end"},
+  };
+  for (const Case& c : cases) {
+    TTestForm::description = c.text;
+    try {
+      Application->CreateForm(TestForm);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const FormDescriptionError& error) {
+      EXPECT_EQ(error.Line(), c.line) << c.text;
+      EXPECT_NE(std::string(error.what()).find(c.mention), std::string::npos)
+          << error.what() << " should mention " << c.mention;
+      EXPECT_NE(std::string(error.what()).find("line " + std::to_string(c.line)),
+                std::string::npos);
+    }
+  }
+}
+
+TEST_F(FormDescriptionTest, EnterClosesTheMainWindowAndStopsTheTimer) {
+  struct Case {
+    Word key;
+    TShiftState shift;
+    bool ends;
+  };
+  const Case cases[] = {
+      {VK_RETURN, {}, true},
+      {VK_RETURN, {true, false, false}, true},
+      {VK_RETURN, {false, true, false}, true},
+      {VK_RETURN, {false, false, true}, true},
+      {VK_ESCAPE, {}, false},
+      {VK_SPACE, {}, false},
+      {'A', {}, false},
+      {13 + 256, {}, false},
+  };
+  for (const Case& c : cases) {
+    Application->Initialize(
+        std::make_unique<HeadlessWindowSystem>(TSize{800, 600}, TFrameExtents{}));
+    Application->CreateForm(Form1);
+    Form1->KeyDown(c.key, c.shift);
+    EXPECT_EQ(Application->Terminated(), c.ends) << "key " << c.key;
+    EXPECT_EQ(Form1->Timer1->Enabled(), !c.ends) << "key " << c.key;
+    EXPECT_EQ(static_cast<HeadlessWindowHost*>(Form1->Host())->Shown(), !c.ends);
+    Application->Reset();
+  }
+}
+
+TEST_F(FormDescriptionTest, AnExceptionInFormCreateIsShownAndTheWindowStillShown) {
+  TTestForm::description = Form("  Visible = True\n  OnCreate = FormCreate\n");
+  TTestForm::throwInCreate = true;
+  testing::internal::CaptureStderr();
+  Application->CreateForm(TestForm);
+  const std::string shown = testing::internal::GetCapturedStderr();
+  TTestForm::throwInCreate = false;
+  EXPECT_NE(shown.find("boom in create"), std::string::npos);
+  EXPECT_TRUE(static_cast<HeadlessWindowHost*>(TestForm->Host())->Shown());
+  EXPECT_FALSE(Application->Terminated());
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The pacing of a pass on screen, against a scripted clock: every line is
+// passed on in order, a pass of 900,000 lines takes about a second on a fast
+// machine and as long as it must on a slow one, frames come at the frame
+// rate either way, and each handler's pace starts afresh.
+#include "platform/pacing/paced_target.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Clock = PaceEnvironment::Clock;
+using std::chrono::duration;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+constexpr std::uint32_t kPassLines = 900'000;
+
+// Time moves only when the target draws (the machine's cost per line) or the
+// pacer sleeps.
+class ScriptedScreen : public PaceEnvironment, public LineTarget {
+ public:
+  explicit ScriptedScreen(Clock::duration costPerLine) : costPerLine_(costPerLine) {}
+
+  Clock::time_point Now() override { return now_; }
+  void SleepUntil(Clock::time_point when) override {
+    EXPECT_GT(when, now_) << "a sleep that is not needed";
+    EXPECT_EQ(unfinishedLines_, 0u) << "a sleep before the lines drawn are finished";
+    sleeps_.push_back(when - now_);
+    now_ = std::max(now_, when);
+  }
+  void FinishFrame() override { unfinishedLines_ = 0; }
+  void PresentFrame() override {
+    unfinishedLines_ = 0;
+    frames_.push_back(now_);
+    linesShown_.push_back(lines_.size());
+  }
+  void DrawLine(TPoint from, TPoint to, TColor colour) override {
+    lines_.push_back({from, to, colour});
+    ++unfinishedLines_;
+    now_ += costPerLine_;
+  }
+
+  void Idle(Clock::duration gap) { now_ += gap; }
+
+  struct Line {
+    TPoint from, to;
+    TColor colour;
+  };
+  Clock::time_point now_{};
+  Clock::duration costPerLine_;
+  std::vector<Clock::duration> sleeps_;
+  std::vector<Clock::time_point> frames_;
+  std::vector<std::size_t> linesShown_;  // lines drawn at each frame
+  std::vector<Line> lines_;
+  std::size_t unfinishedLines_ = 0;
+};
+
+// Draws `count` lines as one handler; returns how long the handler took.
+Clock::duration RunHandler(PacedLineTarget& paced, ScriptedScreen& screen, std::uint32_t count) {
+  const auto start = screen.Now();
+  paced.BeginHandler();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const auto n = static_cast<std::int32_t>(i);
+    paced.DrawLine({n, 0}, {0, n}, n);
+  }
+  paced.EndHandler();
+  return screen.Now() - start;
+}
+
+double Seconds(Clock::duration d) { return duration<double>(d).count(); }
+
+TEST(PacedTarget, PassesEveryLineOnInOrder) {
+  ScriptedScreen screen(Clock::duration::zero());
+  PacedLineTarget paced(screen, screen);
+  RunHandler(paced, screen, 10'000);
+  ASSERT_EQ(screen.lines_.size(), 10'000u);
+  for (std::size_t i = 0; i < screen.lines_.size(); ++i) {
+    const auto n = static_cast<std::int32_t>(i);
+    ASSERT_EQ(screen.lines_[i].from, (TPoint{n, 0}));
+    ASSERT_EQ(screen.lines_[i].to, (TPoint{0, n}));
+    ASSERT_EQ(screen.lines_[i].colour, n);
+  }
+}
+
+struct MachineCase {
+  const char* name;
+  Clock::duration costPerLine;
+  double minSeconds;  // the pass's duration on screen
+  double maxSeconds;
+  bool sleeps;
+};
+
+class PaceOnMachine : public testing::TestWithParam<MachineCase> {};
+
+TEST_P(PaceOnMachine, TakesItsTimeAndShowsFramesAtTheRate) {
+  const MachineCase& c = GetParam();
+  ScriptedScreen screen(c.costPerLine);
+  PacedLineTarget paced(screen, screen);
+  const auto start = screen.Now();
+  const double taken = Seconds(RunHandler(paced, screen, kPassLines));
+  EXPECT_GE(taken, c.minSeconds);
+  EXPECT_LE(taken, c.maxSeconds);
+  EXPECT_EQ(!screen.sleeps_.empty(), c.sleeps);
+
+  // One frame per 1/60 s while drawing, give or take one, and the last one
+  // when the handler returns.
+  const double expectedFrames = taken * 60;
+  EXPECT_NEAR(static_cast<double>(screen.frames_.size()), expectedFrames + 1, 2.0);
+  ASSERT_FALSE(screen.frames_.empty());
+  EXPECT_EQ(screen.frames_.back(), screen.Now());
+  const PaceSettings settings;
+  // Between frames: at least a frame interval less one look at the clock's
+  // worth of lines, at most a frame interval plus that.
+  const auto checkSpan = std::max(c.costPerLine * settings.linesPerCheck,
+                                  std::chrono::duration_cast<Clock::duration>(duration<double>(
+                                      settings.linesPerCheck / settings.linesPerSecond)));
+  for (std::size_t i = 1; i + 1 < screen.frames_.size(); ++i) {
+    const auto gap = screen.frames_[i] - screen.frames_[i - 1];
+    EXPECT_LE(gap, settings.frameInterval + checkSpan) << "frame " << i;
+    EXPECT_GE(gap, settings.frameInterval - checkSpan) << "frame " << i;
+  }
+  // No frame shows a line ahead of its time on the pace, and one that keeps
+  // up shows every line due by then.
+  for (std::size_t i = 0; i + 1 < screen.frames_.size(); ++i) {
+    const double due = Seconds(screen.frames_[i] - start) * settings.linesPerSecond;
+    EXPECT_LE(static_cast<double>(screen.linesShown_[i]), due + 1) << "frame " << i;
+    if (c.sleeps) {
+      EXPECT_GE(static_cast<double>(screen.linesShown_[i]), due - 1) << "frame " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, PaceOnMachine,
+                         testing::Values(
+                             // Drawing costs nothing: the pace alone sets the time, a second less
+                             // the lines after the last look at the clock.
+                             MachineCase{"instant", Clock::duration::zero(), 0.997, 1.0, true},
+                             // Half the pace's time per line: waits make up the rest.
+                             MachineCase{"fast", std::chrono::nanoseconds(555), 0.997, 1.001, true},
+                             // Twice the pace's time per line: never waits, takes what it takes.
+                             MachineCase{"slow", std::chrono::nanoseconds(2222), 1.99, 2.01,
+                                         false}),
+                         [](const testing::TestParamInfo<MachineCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
+
+TEST(PacedTarget, EachHandlerStartsItsOwnPace) {
+  ScriptedScreen screen(Clock::duration::zero());
+  PacedLineTarget paced(screen, screen);
+  EXPECT_NEAR(Seconds(RunHandler(paced, screen, kPassLines)), 1.0, 0.003);
+  // A long idle spell must not count as time in hand for the next pass.
+  screen.Idle(std::chrono::seconds(5));
+  EXPECT_NEAR(Seconds(RunHandler(paced, screen, kPassLines)), 1.0, 0.003);
+  // Nor a short handler as a debt.
+  EXPECT_NEAR(Seconds(RunHandler(paced, screen, kPassLines / 2)), 0.5, 0.003);
+}
+
+TEST(PacedTarget, LinesOutsideAHandlerAreShownButNeverWaitedFor) {
+  ScriptedScreen screen(microseconds(1));
+  PacedLineTarget paced(screen, screen);
+  for (std::int32_t i = 0; i < 100'000; ++i) paced.DrawLine({0, 0}, {i, i}, 0);
+  EXPECT_TRUE(screen.sleeps_.empty());
+  // 100 ms of drawing at 60 frames a second.
+  EXPECT_NEAR(static_cast<double>(screen.frames_.size()), 6.0, 1.0);
+}
+
+TEST(PacedTarget, AShortHandlerIsShownWhenItReturns) {
+  ScriptedScreen screen(Clock::duration::zero());
+  PacedLineTarget paced(screen, screen);
+  RunHandler(paced, screen, 5);
+  ASSERT_EQ(screen.frames_.size(), 1u);
+  RunHandler(paced, screen, 0);
+  EXPECT_EQ(screen.frames_.size(), 2u);
+}
+
+TEST(PacedTarget, TheFrameIntervalCanBeTheDisplays) {
+  ScriptedScreen screen(Clock::duration::zero());
+  PacedLineTarget paced(screen, screen);
+  paced.SetFrameInterval(milliseconds(10));
+  RunHandler(paced, screen, kPassLines);
+  EXPECT_NEAR(static_cast<double>(screen.frames_.size()), 101.0, 2.0);
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// Tests of drawing held lines: a span painted by its lanes, in pieces of
+// any size or band by band, paints exactly each piece's own pixels; and a
+// batch of lines drawn band by band leaves exactly the picture of the same
+// lines painted one by one in order, whatever their colours, repeats,
+// directions and end points, wherever the batch is drawn, however small it
+// is, and whatever the width of its rows.
+#include "platform/raster/line_batch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/raster/line_raster.h"
+#include "platform/raster/span_lanes.h"
+#include "tests/unit/raster/random_line.h"
+
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+// End points near the buffer in two shares of five (LineMaker), so that most
+// lines cross it.
+constexpr std::int32_t kNearShares = 2;
+
+struct Stroke {
+  TPoint from;
+  TPoint to;
+  std::uint32_t colour;
+};
+
+// Lines drawn from a small pool, so that many repeat, some reversed, with
+// other lines in between, in few colours so that overlaps show which came
+// last; now and then a run of one colour, as the figure draws.
+std::vector<Stroke> Strokes(LineMaker& maker, std::int32_t width, std::int32_t height, int count) {
+  const int poolSize = maker.Uniform(1, 40);
+  const std::vector<std::pair<TPoint, TPoint>> pool = NearMissPool(maker, width, height, poolSize);
+  std::vector<Stroke> strokes;
+  std::uint32_t colour = 1;
+  for (int i = 0; i < count; ++i) {
+    auto [from, to] = maker.Uniform(0, 3) == 0
+                          ? maker.Line(width, height)
+                          : pool[static_cast<std::size_t>(maker.Uniform(0, poolSize - 1))];
+    if (maker.Uniform(0, 5) == 0) std::swap(from, to);
+    if (maker.Uniform(0, 2) == 0) colour = static_cast<std::uint32_t>(maker.Uniform(1, 4));
+    strokes.push_back({from, to, colour});
+  }
+  return strokes;
+}
+
+// The picture line by line: each line's span walked and painted at once.
+void PaintNow(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height,
+              const Stroke& stroke) {
+  const LineSpan span = ClipLine(stroke.from, stroke.to, TRect{0, 0, width, height});
+  TraceSpan(span, 0, 1, width,
+            [&](std::ptrdiff_t index) { pixels[static_cast<std::size_t>(index)] = stroke.colour; });
+}
+
+// The pixels of a span in walking order, as indices into a buffer of rows
+// `width` long.
+std::vector<std::uint32_t> SpanIndices(const LineSpan& span, std::int32_t width) {
+  std::vector<std::uint32_t> indices;
+  TraceSpan(span, 0, 1, width,
+            [&](std::ptrdiff_t index) { indices.push_back(static_cast<std::uint32_t>(index)); });
+  return indices;
+}
+
+// Pieces of any size, with any lead, the indices counted from the buffer's
+// first pixel throughout: each piece paints exactly its own pixels.
+TEST(SpanLanes, EachPiecePaintsExactlyItsOwnPixels) {
+  LineMaker maker(6060, kNearShares);
+  int spans = 0;
+  for (int i = 0; i < 60000; ++i) {
+    const std::int32_t width = maker.Uniform(1, 40);
+    const std::int32_t height = maker.Uniform(1, 40);
+    const auto [from, to] = maker.Line(width, height);
+    LineSpan span = ClipLine(from, to, TRect{0, 0, width, height});
+    if (span.count == 0 || !SpanLanes::Fits(span)) continue;
+    if (maker.Uniform(0, 1) == 0) span = Downward(span);
+    ++spans;
+    const std::vector<std::uint32_t> order = SpanIndices(span, width);
+    const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // Where each pixel comes in the span; -1 off the span.
+    std::vector<std::int64_t> position(area, -1);
+    for (std::size_t k = 0; k < order.size(); ++k)
+      position[order[k]] = static_cast<std::int64_t>(k);
+
+    std::vector<std::uint32_t> pixels(area, 0);
+    const std::int32_t lead = maker.Uniform(0, 7);
+    const std::int32_t count = static_cast<std::int32_t>(span.count);
+    SpanLanes lanes;
+    lanes.Start(span, width, 0, 7, lead);
+    std::int32_t painted = 0;
+    while (painted < count) {
+      const std::int32_t size =
+          std::min(count - painted, maker.Uniform(1, maker.Uniform(0, 1) ? 9 : 30));
+      // The piece's pixels are told apart by clearing the buffer before it.
+      std::fill(pixels.begin(), pixels.end(), 0);
+      lanes.Paint(pixels.data(), size, 0);
+      for (std::size_t p = 0; p < area; ++p) {
+        const bool mine = position[p] >= painted && position[p] < painted + size;
+        ASSERT_EQ(pixels[p], mine ? 7u : 0u)
+            << "piece [" << painted << ", " << painted + size << ") of " << count
+            << ", span position " << position[p] << ", line (" << from.x << "," << from.y << ")->("
+            << to.x << "," << to.y << ") lead " << lead;
+      }
+      painted += size;
+    }
+  }
+  EXPECT_GT(spans, 5000);
+}
+
+// As the batch paints: a downward span band by band, each band's share with
+// the indices counted from the band's first pixel, on buffers whose bands
+// hold up to 2^16 pixels. Each band gets exactly the span's pixels in it.
+TEST(SpanLanes, BandByBandPaintsEachBandsPixels) {
+  LineMaker maker(7070, kNearShares);
+  int spans = 0;
+  int banded = 0;
+  for (int i = 0; i < 60000; ++i) {
+    const std::int32_t width =
+        maker.Uniform(0, 3) == 0 ? maker.Uniform(1000, 8192) : maker.Uniform(1, 40);
+    const std::int32_t most = static_cast<std::int32_t>(SpanLanes::kBandPixels / 8 / width);
+    const std::int32_t bandHeight = 8 * maker.Uniform(1, std::min(most, 6));
+    const std::int32_t height = maker.Uniform(1, 3 * bandHeight + 5);
+    if (std::int64_t{width} * height > 400000) continue;
+    const auto [from, to] = maker.Line(width, height);
+    const LineSpan span = Downward(ClipLine(from, to, TRect{0, 0, width, height}));
+    if (span.count == 0 || !SpanLanes::Fits(span)) continue;
+    ++spans;
+    const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::vector<std::int64_t> position(area, -1);
+    const std::vector<std::uint32_t> order = SpanIndices(span, width);
+    for (std::size_t k = 0; k < order.size(); ++k)
+      position[order[k]] = static_cast<std::int64_t>(k);
+
+    const std::int32_t firstBand = span.first.y / bandHeight;
+    const std::int32_t lastBand = span.last.y / bandHeight;
+    if (lastBand > firstBand) ++banded;
+    const std::size_t bandPixels =
+        static_cast<std::size_t>(bandHeight) * static_cast<std::size_t>(width);
+    SpanLanes lanes;
+    lanes.Start(span, width, firstBand * bandHeight, 9, span.xMajor ? 0 : span.first.y % 8);
+    BandSplit split(span, bandHeight);
+    std::vector<std::uint32_t> pixels(area, 0);
+    for (std::int32_t band = firstBand; band <= lastBand; ++band) {
+      std::fill(pixels.begin(), pixels.end(), 0);
+      lanes.Paint(pixels.data() + static_cast<std::size_t>(band) * bandPixels, split.Share(),
+                  static_cast<std::uint16_t>(bandPixels));
+      // Exactly the span's pixels of this band, and nothing elsewhere.
+      const std::size_t begin = static_cast<std::size_t>(band) * bandPixels;
+      const std::size_t end = std::min(area, begin + bandPixels);
+      std::size_t mine = 0;
+      for (std::size_t p = begin; p < end; ++p) {
+        mine += position[p] >= 0;
+        ASSERT_EQ(pixels[p], position[p] >= 0 ? 9u : 0u)
+            << "band " << band << " of rows " << bandHeight << ", width " << width << ", line ("
+            << from.x << "," << from.y << ")->(" << to.x << "," << to.y << ")";
+      }
+      ASSERT_EQ(static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), 9u)), mine);
+      if (split.Left() > 0) split.Next();
+    }
+  }
+  EXPECT_GT(spans, 4000);
+  EXPECT_GT(banded, 1500);
+}
+
+// What the drawing surface does with a line: held if the batch can, with the
+// batch drawn first when it is full; otherwise painted at once after
+// whatever is held.
+void Put(LineBatch& batch, std::vector<std::uint32_t>& pixels, std::int32_t width,
+         std::int32_t height, const Stroke& stroke) {
+  if (batch.Again(stroke.from, stroke.to, stroke.colour)) return;
+  const LineSpan span = ClipLine(stroke.from, stroke.to, TRect{0, 0, width, height});
+  if (span.count == 0) return;
+  if (batch.Holds(span)) {
+    if (batch.Add(stroke.from, stroke.to, span, stroke.colour)) return;
+    batch.Draw(pixels.data());
+    if (batch.Add(stroke.from, stroke.to, span, stroke.colour)) return;
+  }
+  batch.Draw(pixels.data());
+  PaintNow(pixels, width, height, stroke);
+}
+
+struct BatchCase {
+  std::int32_t width;
+  std::int32_t height;
+  std::size_t lines;  // the batch's capacity
+  std::size_t entries;
+  std::size_t visits;
+};
+
+class BatchDrawing : public testing::TestWithParam<BatchCase> {};
+
+TEST_P(BatchDrawing, LeavesThePictureOfTheLinesPaintedOneByOne) {
+  const BatchCase c = GetParam();
+  LineMaker maker(static_cast<std::uint32_t>(c.width * 7919 + c.height * 31) +
+                      static_cast<std::uint32_t>(c.lines),
+                  kNearShares);
+  LineBatch batch(c.lines, c.entries, c.visits);
+  batch.SetSize(c.width, c.height);
+  const std::size_t area = static_cast<std::size_t>(c.width) * static_cast<std::size_t>(c.height);
+  std::vector<std::uint32_t> pixels(area, 0);
+  std::vector<std::uint32_t> expected(area, 0);
+  int draws = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::vector<Stroke> strokes = Strokes(maker, c.width, c.height, maker.Uniform(0, 80));
+    for (const Stroke& stroke : strokes) {
+      Put(batch, pixels, c.width, c.height, stroke);
+      PaintNow(expected, c.width, c.height, stroke);
+    }
+    batch.Draw(pixels.data());
+    ++draws;
+    EXPECT_TRUE(batch.Empty());
+    ASSERT_EQ(pixels, expected) << "after draw " << draws;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, BatchDrawing,
+    testing::Values(BatchCase{1, 1, 8192, 32768, 1000}, BatchCase{2, 1, 8192, 32768, 1000},
+                    BatchCase{1, 2, 8192, 32768, 1000}, BatchCase{7, 5, 8192, 32768, 1000},
+                    BatchCase{5, 7, 3, 3, 1000}, BatchCase{33, 70, 8192, 32768, 1000},
+                    BatchCase{33, 70, 1, 1, 1}, BatchCase{33, 70, 4, 2, 100},
+                    BatchCase{33, 70, 2, 9, 100}, BatchCase{300, 17, 8192, 32768, 100000},
+                    BatchCase{3, 200, 20, 40, 30}, BatchCase{200, 150, 8192, 32768, 1000},
+                    BatchCase{200, 150, 5, 20, 12}, BatchCase{1000, 70, 50, 60, 9},
+                    BatchCase{2000, 70, 8192, 32768, 1000}, BatchCase{2000, 70, 7, 7, 100},
+                    BatchCase{8192, 20, 8192, 32768, 1000}, BatchCase{8193, 9, 8192, 32768, 1000}),
+    [](const testing::TestParamInfo<BatchCase>& param) {
+      const BatchCase& c = param.param;
+      return std::to_string(c.width) + "x" + std::to_string(c.height) + "_holding_" +
+             std::to_string(c.lines) + "_lines_" + std::to_string(c.entries) + "_entries_" +
+             std::to_string(c.visits) + "_shares";
+    });
+
+// Resizing drops what is held: nothing of it reaches the new buffer.
+TEST(LineBatch, SetSizeDropsHeldLines) {
+  LineBatch batch(100, 100, 100);
+  batch.SetSize(10, 10);
+  ASSERT_TRUE(batch.Add({0, 0}, {10, 10}, ClipLine({0, 0}, {10, 10}, TRect{0, 0, 10, 10}), 5));
+  EXPECT_FALSE(batch.Empty());
+  batch.SetSize(10, 10);
+  EXPECT_TRUE(batch.Empty());
+  EXPECT_FALSE(batch.Again({0, 0}, {10, 10}, 6));
+  std::vector<std::uint32_t> pixels(100, 0);
+  batch.Draw(pixels.data());
+  EXPECT_EQ(pixels, std::vector<std::uint32_t>(100, 0));
+}
+
+// Full when it holds its number of lines (repeats included), or its number
+// of band shares (repeats taking none).
+TEST(LineBatch, RefusesLinesWhenFull) {
+  const TRect all{0, 0, 2000, 100};
+  const TPoint left{0, 0};
+  const TPoint right{9, 0};
+  const TPoint bottom{0, 100};
+  const LineSpan oneBand = ClipLine(left, right, all);
+  const LineSpan fourBands = ClipLine(left, bottom, all);
+  LineBatch byLines(2, 2, 1000);
+  byLines.SetSize(2000, 100);
+  ASSERT_EQ(byLines.BandHeight(), 32);
+  EXPECT_TRUE(byLines.Add(left, right, oneBand, 1));
+  EXPECT_TRUE(byLines.Again(left, right, 2));
+  EXPECT_FALSE(byLines.Add(left, bottom, fourBands, 3));
+  EXPECT_FALSE(byLines.Again(left, right, 4));
+  LineBatch byShares(1000, 1000, 5);
+  byShares.SetSize(2000, 100);
+  EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 1));
+  EXPECT_TRUE(byShares.Again(left, bottom, 2)) << "a repeat takes no more shares";
+  std::vector<std::uint32_t> pixels(200000, 0);
+  byShares.Draw(pixels.data());
+  EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 4));
+  EXPECT_TRUE(byShares.Add(left, right, oneBand, 5));
+  EXPECT_FALSE(byShares.Add(left, right, oneBand, 6));
+  // Distinct lines and entries are counted apart.
+  LineBatch byDistinct(1, 3, 1000);
+  byDistinct.SetSize(2000, 100);
+  EXPECT_TRUE(byDistinct.Add(left, right, oneBand, 1));
+  EXPECT_FALSE(byDistinct.Add(left, bottom, fourBands, 2)) << "one distinct line only";
+  EXPECT_TRUE(byDistinct.Again(left, right, 3));
+  EXPECT_TRUE(byDistinct.Again(left, right, 4));
+  EXPECT_FALSE(byDistinct.Again(left, right, 5)) << "three entries only";
+  // Lines whose error terms outgrow 16 bits are not held.
+  EXPECT_TRUE(byShares.Holds(ClipLine({0, 5}, {16383, 6}, all)));
+  EXPECT_FALSE(byShares.Holds(ClipLine({0, 5}, {16384, 6}, all)));
+  EXPECT_FALSE(byShares.Holds(ClipLine({0, kMin}, {1, kMax}, all)));
+}
+
+// Bands are a power of two rows, eight or more, of at most 2^16 pixels;
+// rows too long for eight of them leave nothing to hold.
+TEST(LineBatch, BandHeightFollowsTheWidth) {
+  const std::pair<std::int32_t, std::int32_t> cases[] = {{1920, 32}, {2048, 32}, {2049, 16},
+                                                         {2560, 16}, {1, 65536}, {3, 16384},
+                                                         {8192, 8},  {8193, 0},  {0, 0}};
+  LineBatch batch(10, 10, 10);
+  for (const auto& [width, rows] : cases) {
+    batch.SetSize(width, 10);
+    EXPECT_EQ(batch.BandHeight(), rows) << width;
+  }
+  EXPECT_FALSE(batch.Holds(ClipLine({0, 0}, {5, 5}, TRect{0, 0, 8193, 10})));
+}
+
+// A line held again is known by its end points alone, whichever way it was
+// drawn and wherever it lies.
+TEST(LineBatch, AgainFindsHeldLinesByTheirEndPoints) {
+  const TRect all{0, 0, 20, 20};
+  struct Case {
+    TPoint from;
+    TPoint to;
+  };
+  const Case cases[] = {{{2, 3}, {6, 3}},
+                        {{6, 6}, {2, 2}},
+                        {{0, 4}, {4, 0}},
+                        {{-5, 10}, {30, 12}},
+                        {{15, 40}, {14, -3}}};
+  LineBatch batch(100, 100, 100);
+  batch.SetSize(20, 20);
+  for (const Case& c : cases) {
+    EXPECT_FALSE(batch.Again(c.from, c.to, 1));
+    ASSERT_TRUE(batch.Add(c.from, c.to, ClipLine(c.from, c.to, all), 1));
+    EXPECT_TRUE(batch.Again(c.from, c.to, 2)) << c.from.x << "," << c.from.y;
+    EXPECT_FALSE(batch.Again(c.to, c.from, 2)) << "reversed is another line";
+    EXPECT_FALSE(batch.Again(c.from, {c.to.x + 1, c.to.y}, 2));
+  }
+  std::vector<std::uint32_t> pixels(400, 0);
+  batch.Draw(pixels.data());
+  for (const Case& c : cases) EXPECT_FALSE(batch.Again(c.from, c.to, 3)) << "drawn";
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+// Tests of the line geometry alone: which pixels a line covers and in what
+// order, the tie rule, that a clipped span is self-consistent and splits
+// cleanly across neighbouring rectangles (what drawing tile by tile relies
+// on), that it walks the same pixels from either end, and how many of its
+// pixels each band of rows holds (what drawing band by band relies on).
+#include "platform/raster/line_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/raster/band_split.h"
+#include "tests/unit/raster/random_line.h"
+
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+using Pixels = std::vector<TPoint>;
+
+// The span's pixels as points, in drawing order. Rows wider than any clip
+// used here, so each clip-relative offset decodes back to one point.
+Pixels Trace(const LineSpan& span, const TRect& clip) {
+  constexpr std::ptrdiff_t kRow = std::ptrdiff_t{1} << 20;
+  Pixels out;
+  TraceSpan(span, -(clip.left + clip.top * kRow), 1, kRow, [&](std::ptrdiff_t index) {
+    out.push_back({static_cast<std::int32_t>(index % kRow) + clip.left,
+                   static_cast<std::int32_t>(index / kRow) + clip.top});
+  });
+  return out;
+}
+
+Pixels Cover(TPoint from, TPoint to, const TRect& clip) {
+  return Trace(ClipLine(from, to, clip), clip);
+}
+
+// The error term after walking the whole span, step by step.
+std::int64_t WalkedLastError(const LineSpan& span) {
+  std::int64_t error = span.error;
+  for (std::int64_t step = 1; step < span.count; ++step) {
+    error -= span.errorStep;
+    if (error < 0) error += span.errorReset;
+  }
+  return error;
+}
+
+std::set<std::pair<std::int32_t, std::int32_t>> AsSet(const Pixels& pixels) {
+  std::set<std::pair<std::int32_t, std::int32_t>> out;
+  for (const TPoint p : pixels) out.insert({p.x, p.y});
+  return out;
+}
+
+}  // namespace
+
+static void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
+
+namespace {
+
+struct CoverCase {
+  const char* name;
+  TPoint from;
+  TPoint to;
+  TRect clip;
+  Pixels expected;  // in drawing order
+};
+
+constexpr TRect kWide{-100, -100, 100, 100};
+
+class LineCover : public testing::TestWithParam<CoverCase> {};
+
+TEST_P(LineCover, PaintsExpectedPixelsInOrder) {
+  const CoverCase& c = GetParam();
+  const LineSpan span = ClipLine(c.from, c.to, c.clip);
+  EXPECT_EQ(Trace(span, c.clip), c.expected);
+  // The ends are worked out apart from the walk; they must agree with it.
+  ASSERT_EQ(span.count, static_cast<std::int64_t>(c.expected.size()));
+  if (!c.expected.empty()) {
+    EXPECT_EQ(span.first, c.expected.front());
+    EXPECT_EQ(span.last, c.expected.back());
+    EXPECT_EQ(span.lastError, WalkedLastError(span));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, LineCover,
+    testing::Values(
+        CoverCase{"shallow", {0, 0}, {4, 1}, kWide, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
+        CoverCase{"shallow_reversed", {4, 1}, {0, 0}, kWide, {{4, 1}, {3, 1}, {2, 0}, {1, 0}}},
+        CoverCase{"steep", {0, 0}, {1, 4}, kWide, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
+        CoverCase{"steep_reversed", {1, 4}, {0, 0}, kWide, {{1, 4}, {1, 3}, {0, 2}, {0, 1}}},
+        CoverCase{"shallow_up", {0, 0}, {4, -1}, kWide, {{0, 0}, {1, 0}, {2, -1}, {3, -1}}},
+        CoverCase{
+            "shallow_up_reversed", {4, -1}, {0, 0}, kWide, {{4, -1}, {3, -1}, {2, -1}, {1, 0}}},
+        CoverCase{"five_by_two", {0, 0}, {5, 2}, kWide, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+        CoverCase{"five_by_two_reversed",
+                  {5, 2},
+                  {0, 0},
+                  kWide,
+                  {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}}},
+        CoverCase{"horizontal", {2, 3}, {6, 3}, kWide, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
+        CoverCase{"horizontal_reversed", {6, 3}, {2, 3}, kWide, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
+        CoverCase{"vertical", {1, -2}, {1, 2}, kWide, {{1, -2}, {1, -1}, {1, 0}, {1, 1}}},
+        CoverCase{"vertical_reversed", {1, 2}, {1, -2}, kWide, {{1, 2}, {1, 1}, {1, 0}, {1, -1}}},
+        CoverCase{"diagonal_down", {0, 0}, {3, 3}, kWide, {{0, 0}, {1, 1}, {2, 2}}},
+        CoverCase{"diagonal_down_reversed", {3, 3}, {0, 0}, kWide, {{3, 3}, {2, 2}, {1, 1}}},
+        CoverCase{"diagonal_up", {0, 0}, {3, -3}, kWide, {{0, 0}, {1, -1}, {2, -2}}},
+        CoverCase{"diagonal_left", {0, 0}, {-3, 3}, kWide, {{0, 0}, {-1, 1}, {-2, 2}}},
+        CoverCase{"step_right", {0, 0}, {1, 0}, kWide, {{0, 0}}},
+        CoverCase{"step_up", {0, 0}, {0, -1}, kWide, {{0, 0}}},
+        CoverCase{"step_diagonal", {0, 0}, {1, 1}, kWide, {{0, 0}}},
+        CoverCase{"step_diagonal_left", {5, 5}, {4, 6}, kWide, {{5, 5}}},
+        CoverCase{"zero_length", {2, 2}, {2, 2}, kWide, {}},
+        CoverCase{"tie_x_major_down", {0, 0}, {2, 1}, kWide, {{0, 0}, {1, 0}}},
+        CoverCase{"tie_x_major_down_reversed", {2, 1}, {0, 0}, kWide, {{2, 1}, {1, 0}}},
+        CoverCase{"tie_x_major_up", {0, 0}, {2, -1}, kWide, {{0, 0}, {1, -1}}},
+        CoverCase{"tie_x_major_up_reversed", {2, -1}, {0, 0}, kWide, {{2, -1}, {1, -1}}},
+        CoverCase{"tie_y_major", {0, 0}, {1, 2}, kWide, {{0, 0}, {0, 1}}},
+        CoverCase{"tie_y_major_reversed", {1, 2}, {0, 0}, kWide, {{1, 2}, {0, 1}}},
+        CoverCase{"ties_y_major_long",
+                  {0, 0},
+                  {3, 6},
+                  kWide,
+                  {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},
+        // Clipped: the pixels are those of the whole line that fall inside.
+        CoverCase{"clipped_both_ends",
+                  {-3, 0},
+                  {9, 4},
+                  TRect{0, 0, 4, 4},
+                  {{0, 1}, {1, 1}, {2, 2}, {3, 2}}},
+        CoverCase{"clip_empty_rect", {0, 0}, {5, 5}, TRect{0, 0, 0, 5}, {}},
+        CoverCase{"passes_beside_rect", {-5, 0}, {0, 5}, TRect{0, 0, 3, 3}, {}},
+        // Extreme end points. Across the full range the ideal line crosses a
+        // half-pixel a hair after the midpoint, which only exact arithmetic
+        // places right.
+        CoverCase{"full_range_diagonal",
+                  {kMin, kMin},
+                  {kMax, kMax},
+                  TRect{0, 0, 4, 4},
+                  {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        CoverCase{"full_range_diagonal_reversed",
+                  {kMax, kMax},
+                  {kMin, kMin},
+                  TRect{0, 0, 4, 4},
+                  {{3, 3}, {2, 2}, {1, 1}, {0, 0}}},
+        CoverCase{"full_range_shallow",
+                  {kMin, 0},
+                  {kMax, 1},
+                  TRect{-2, -1, 2, 3},
+                  {{-2, 0}, {-1, 0}, {0, 1}, {1, 1}}},
+        CoverCase{"full_range_shallow_reversed",
+                  {kMax, 1},
+                  {kMin, 0},
+                  TRect{-2, -1, 2, 3},
+                  {{1, 1}, {0, 1}, {-1, 0}, {-2, 0}}},
+        CoverCase{"full_range_steep",
+                  {0, kMin},
+                  {1, kMax},
+                  TRect{-1, -2, 3, 2},
+                  {{0, -2}, {0, -1}, {1, 0}, {1, 1}}},
+        CoverCase{"full_range_steep_reversed",
+                  {1, kMax},
+                  {0, kMin},
+                  TRect{-1, -2, 3, 2},
+                  {{1, 1}, {1, 0}, {0, -1}, {0, -2}}},
+        CoverCase{"end_pixel_at_clip_corner",
+                  {kMin, kMin},
+                  {0, 0},
+                  TRect{-2, -2, 1, 1},
+                  {{-2, -2}, {-1, -1}}},
+        CoverCase{"starts_past_max_corner",
+                  {kMax, kMax - 1},
+                  {kMax - 3, kMax - 1},
+                  TRect{kMax - 2, kMax - 2, kMax, kMax},
+                  {{kMax - 1, kMax - 1}, {kMax - 2, kMax - 1}}},
+        CoverCase{"ends_inside_max_corner",
+                  {kMax - 4, kMax - 1},
+                  {kMax, kMax - 1},
+                  TRect{kMax - 2, kMax - 2, kMax, kMax},
+                  {{kMax - 2, kMax - 1}, {kMax - 1, kMax - 1}}}),
+    [](const testing::TestParamInfo<CoverCase>& param) { return std::string(param.param.name); });
+
+TEST(LineSpan, TracedPixelsMatchTheSpanAndStayInsideTheClip) {
+  LineMaker maker(20240611);
+  int visible = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const TRect clip = maker.NearbyClip(20, 12);
+    const auto [from, to] = maker.Line(clip);
+    const LineSpan span = ClipLine(from, to, clip);
+    const Pixels pixels = Trace(span, clip);
+    SCOPED_TRACE(testing::Message() << "line (" << from.x << "," << from.y << ")->(" << to.x << ","
+                                    << to.y << ") clip [" << clip.left << "," << clip.right << ")x["
+                                    << clip.top << "," << clip.bottom << ")");
+    ASSERT_EQ(static_cast<std::int64_t>(pixels.size()), span.count);
+    if (pixels.empty()) continue;
+    ++visible;
+    ASSERT_EQ(pixels.front(), span.first);
+    ASSERT_EQ(pixels.back(), span.last);
+    ASSERT_EQ(span.lastError, WalkedLastError(span));
+    for (std::size_t k = 0; k < pixels.size(); ++k) {
+      const TPoint p = pixels[k];
+      ASSERT_TRUE(p.x >= clip.left && p.x < clip.right && p.y >= clip.top && p.y < clip.bottom);
+      if (k == 0) continue;
+      // One step along the major axis each time, at most one along the minor.
+      const std::int64_t mx = std::int64_t{p.x} - pixels[k - 1].x;
+      const std::int64_t my = std::int64_t{p.y} - pixels[k - 1].y;
+      ASSERT_EQ(span.xMajor ? mx : my, span.majorSign);
+      const std::int64_t minor = span.xMajor ? my : mx;
+      ASSERT_TRUE(minor == 0 || minor == span.minorSign);
+    }
+  }
+  // The generator must actually produce lines that cross the rectangle.
+  EXPECT_GT(visible, 5000);
+}
+
+// Drawing tile by tile relies on a line clipped to each tile giving exactly
+// its share of the line clipped to the whole.
+TEST(LineSpan, TilesOfARectangleSplitItsPixelsExactly) {
+  LineMaker maker(77);
+  const TRect whole{0, 0, 10, 8};
+  for (int i = 0; i < 5000; ++i) {
+    const std::int32_t cutX = maker.Uniform(1, 9);
+    const std::int32_t cutY = maker.Uniform(1, 7);
+    const TRect tiles[] = {
+        {0, 0, cutX, cutY}, {cutX, 0, 10, cutY}, {0, cutY, cutX, 8}, {cutX, cutY, 10, 8}};
+    const auto [from, to] = maker.Line(whole);
+    std::set<std::pair<std::int32_t, std::int32_t>> joined;
+    std::size_t total = 0;
+    for (const TRect& tile : tiles) {
+      const Pixels share = Cover(from, to, tile);
+      total += share.size();
+      for (const TPoint p : share) joined.insert({p.x, p.y});
+    }
+    const Pixels all = Cover(from, to, whole);
+    ASSERT_EQ(total, all.size()) << "tiles overlap or lose pixels, line " << i;
+    ASSERT_EQ(joined, AsSet(all)) << "line " << i;
+  }
+}
+
+TEST(LineSpan, ReversingChangesOnlyTheEndPixel) {
+  LineMaker maker(5);
+  for (int i = 0; i < 5000; ++i) {
+    const TPoint from{maker.Uniform(-40, 40), maker.Uniform(-40, 40)};
+    const TPoint to{maker.Uniform(-40, 40), maker.Uniform(-40, 40)};
+    if (from == to) continue;
+    auto forward = AsSet(Cover(from, to, kWide));
+    auto backward = AsSet(Cover(to, from, kWide));
+    ASSERT_EQ(forward.erase({from.x, from.y}), 1u);
+    ASSERT_EQ(backward.erase({to.x, to.y}), 1u);
+    ASSERT_EQ(forward, backward) << "(" << from.x << "," << from.y << ")->(" << to.x << "," << to.y
+                                 << ")";
+  }
+}
+
+// A span walked from its far end paints the same pixels in the opposite
+// order, and carries what is needed to walk it back again.
+TEST(LineSpan, ReversedWalksTheSamePixelsBackwards) {
+  LineMaker maker(4242);
+  int visible = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const TRect clip = maker.NearbyClip(20, 12);
+    const auto [from, to] = maker.Line(clip);
+    const LineSpan span = ClipLine(from, to, clip);
+    const LineSpan reversed = Reversed(span);
+    Pixels forward = Trace(span, clip);
+    const Pixels backward = Trace(reversed, clip);
+    std::reverse(forward.begin(), forward.end());
+    ASSERT_EQ(backward, forward) << "line (" << from.x << "," << from.y << ")->(" << to.x << ","
+                                 << to.y << ")";
+    if (span.count == 0) continue;
+    ++visible;
+    ASSERT_EQ(reversed.lastError, WalkedLastError(reversed));
+    ASSERT_TRUE(Reversed(reversed) == span);
+  }
+  EXPECT_GT(visible, 5000);
+}
+
+TEST(LineSpan, DownwardNeverStepsUpAndKeepsThePixels) {
+  LineMaker maker(31337);
+  int turned = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const TRect clip{0, 0, maker.Uniform(1, 12), maker.Uniform(1, 12)};
+    const auto [from, to] = maker.Line(clip);
+    const LineSpan span = ClipLine(from, to, clip);
+    const LineSpan down = Downward(span);
+    const Pixels pixels = Trace(down, clip);
+    ASSERT_EQ(AsSet(pixels), AsSet(Trace(span, clip)));
+    for (std::size_t k = 1; k < pixels.size(); ++k) {
+      ASSERT_GE(pixels[k].y, pixels[k - 1].y)
+          << "line (" << from.x << "," << from.y << ")->(" << to.x << "," << to.y << ")";
+    }
+    if (!(down == span)) ++turned;
+  }
+  EXPECT_GT(turned, 2000);
+}
+
+// Each band's share, carried from band to band, must be the number of the
+// span's pixels whose row lies in that band, for spans of every slope and
+// direction, starting anywhere in a band, and bands from one row upwards.
+TEST(BandSplit, SharesCountThePixelsInEachBand) {
+  LineMaker maker(8080);
+  int checked = 0;
+  int manyBands = 0;
+  for (int i = 0; i < 150000; ++i) {
+    const TRect clip = maker.NearbyClip(50, 60);
+    const auto [from, to] = maker.Line(clip);
+    const LineSpan span = Downward(ClipLine(from, to, clip));
+    if (span.count == 0 || span.errorReset >= (std::int64_t{1} << 15)) continue;
+    const std::int32_t heights[] = {1, 2, 3, 7, 8, 32, 1000};
+    const std::int32_t height = heights[maker.Uniform(0, 6)];
+    const std::int32_t firstBand = BandSplit::BandOf(span.first.y, height);
+    const std::int32_t lastBand = BandSplit::BandOf(span.last.y, height);
+    std::vector<std::int32_t> expected(static_cast<std::size_t>(lastBand - firstBand + 1), 0);
+    for (const TPoint p : Trace(span, clip)) {
+      const std::int32_t band = BandSplit::BandOf(p.y, height);
+      ASSERT_GE(band, firstBand);
+      ASSERT_LE(band, lastBand);
+      ++expected[static_cast<std::size_t>(band - firstBand)];
+    }
+    std::vector<std::int32_t> shares;
+    BandSplit split(span, height);
+    std::int64_t total = 0;
+    while (true) {
+      shares.push_back(split.Share());
+      total += split.Share();
+      ASSERT_EQ(total + split.Left(), span.count);
+      if (split.Left() == 0 || shares.size() > expected.size()) break;
+      split.Next();
+    }
+    ASSERT_EQ(shares, expected) << "line (" << from.x << "," << from.y << ")->(" << to.x << ","
+                                << to.y << "), bands of " << height;
+    ++checked;
+    if (expected.size() > 2) ++manyBands;
+  }
+  EXPECT_GT(checked, 5000);
+  EXPECT_GT(manyBands, 1800);
+}
+
+TEST(BandSplit, BandOfRoundsDown) {
+  const std::pair<std::int32_t, std::int32_t> cases[] = {
+      {0, 0},    {31, 0},   {32, 1},           {-1, -1},
+      {-32, -1}, {-33, -2}, {kMin, kMin / 32}, {kMax, kMax / 32}};
+  for (const auto& [y, band] : cases) EXPECT_EQ(BandSplit::BandOf(y, 32), band) << y;
+  EXPECT_EQ(BandSplit::BandOf(kMin, 3), -715827883);
+}
+
+}  // namespace
