@@ -22,7 +22,8 @@ struct Ring {
   int angleOffset;
 };
 
-constexpr std::array<Ring, 5> kRings = {{{450, 0}, {300, 40}, {180, 80}, {100, 120}, {60, 160}}};
+constexpr std::array<Ring, kRingsPerStep> kRings = {
+    {{450, 0}, {300, 40}, {180, 80}, {100, 120}, {60, 160}}};
 constexpr long double kAngleStep = 0.05L;
 constexpr double kAngleLimit = 1440;
 

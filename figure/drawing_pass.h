@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-inline constexpr std::int32_t kStepsPerPass = 30000;
+#include "figure/pass_shape.h"
 
 // Runs a whole pass; returns when every step is drawn.
 void DrawFigurePass();

@@ -33,8 +33,8 @@ void LineToPolar(double radius, double angle) {
 void DrawPentagon(double radius, double angle) {
   LineToPolar(radius, angle);
   for (int k = 1; k <= 5; ++k) {
-    // The sum is stored as a double before it is used, as the corners of
-    // every pentagon always have been.
+    // The sum is formed in extended precision and stored as a double before
+    // it is used: a corner's angle is a double.
     const double corner = static_cast<double>(static_cast<long double>(angle) + 72 * k);
     LineToPolar(radius, corner);
   }

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "figure/extended_math.h"
+#include "figure/pass_shape.h"
 #include "figure/sequence_memo.h"
 
 namespace figure {
@@ -59,8 +60,9 @@ Swing ExactAnchorSwing(double a) {
 
 namespace {
 
-constexpr std::size_t kPolarCallsPerPass = 30000 * 5 * 6;
-constexpr std::size_t kStepsPerPass = 30000;
+// One polar offset for every line of a pass, one swing for every step.
+constexpr std::size_t kPolarCallsPerPass = kLinesPerPass;
+constexpr auto kSwingsPerPass = static_cast<std::size_t>(kStepsPerPass);
 
 // 12 bytes, compared bit for bit, so that an entry with its 4-byte offset
 // takes 16 bytes. The radius is kept as a float only when that is exact.
@@ -85,7 +87,7 @@ struct AngleKey {
 };
 
 SequenceMemo<PolarKey, ShortOffset, kPolarCallsPerPass> polarMemo;
-SequenceMemo<AngleKey, Swing, kStepsPerPass> swingMemo;
+SequenceMemo<AngleKey, Swing, kSwingsPerPass> swingMemo;
 
 bool FitsTheMemo(double radius) {
   // A radius that a float holds exactly and whose offsets fit 16 bits.

@@ -1,5 +1,6 @@
-// Xlib calls: the connection-loss handler and the frame-extents request of
-// the window manager specification everyone follows (_NET_REQUEST_FRAME_EXTENTS).
+// Xlib calls: the connection-loss handler, and asking the window manager for
+// the frame it will draw (_NET_REQUEST_FRAME_EXTENTS, which the common
+// managers answer).
 #include "platform/sdl/x11_display.h"
 
 #include <SDL_syswm.h>

@@ -12,7 +12,8 @@
 
 // From now on, a lost connection to the X server ends the program at once
 // with a message and status 1, instead of leaving it to whatever state the
-// libraries are in; and a failed request no longer ends it (Xlib's default):
+// libraries are in; and a failed request does not end it (as Xlib's default
+// handler would):
 // a request about a window that has just gone is a race between two
 // connections and is ignored, any other error is reported on stderr.
 void InstallDisplayErrorHandlers();

@@ -1,8 +1,8 @@
 // The program's window at the sizes where drawing is most likely to go wrong:
 // client areas of one pixel, one row or column, very wide, very tall and very
 // large; a frame that leaves no client area at all; and a minimized window.
-// Every pass must issue all its lines and move the pen colour along the ramp
-// whatever the size, and the client must hold exactly the figure: the same
+// Whatever the size, every pass issues all its lines and moves the pen colour
+// along the ramp, and the client holds exactly the figure: the same
 // lines drawn unclipped on a surface that holds all of them, cropped to the
 // client, with black everywhere the figure does not reach.
 #include <gtest/gtest.h>
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr std::size_t kLinesPerPass = 30 * static_cast<std::size_t>(kStepsPerPass);
 // The pen after the first and second pass from black (see pen_colour_test).
 constexpr TColor kAfterFirstPass = 0x09D16C;
 constexpr TColor kAfterSecondPass = 0x4E4220;
