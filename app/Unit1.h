@@ -1,6 +1,11 @@
 // The program's one window: the class TForm1, its timer and its three
 // handlers. Its settings come from its stored description (Unit1.description,
-// compiled in), which also binds the handlers by name.
+// compiled in), which also binds the handlers by name. That is why the names
+// here are those of the description: TForm1, Form1, Timer1 and the handlers
+// Timer1Timer, FormKeyDown and FormCreate are looked up by name when the
+// window is built, and a different name would leave a handler unbound. Form1
+// is program-wide because the figure draws on this one window and reaches it
+// through Form1, never through a parameter.
 #pragma once
 
 #include <span>
