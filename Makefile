@@ -1,7 +1,8 @@
 # The front door: each target checks the Debian packages it needs, then drives
 # CMake. `make help` lists the targets.
 #
-#   build/       Release build: pelimor, pelimor-render, pelimor-bench, tests
+#   build/       Release build: pelimor, pelimor-render, pelimor-bench, tests,
+#                and the Debian package that `make deb` makes there
 #   build-asan/  the unit tests alone, under AddressSanitizer and UBSan
 
 BUILD_DIR := build
@@ -18,12 +19,13 @@ CTEST := ctest --output-on-failure --timeout $(TEST_TIMEOUT)
 MAKEFLAGS += --no-print-directory
 
 .DEFAULT_GOAL := build
-.PHONY: build run test bench fuzz soak clean help packages packages-test
+.PHONY: build run test deb bench fuzz soak clean help packages packages-test
 
 help:
 	@echo "make build   Release build into $(BUILD_DIR)/"
 	@echo "make run     build, then run $(BUILD_DIR)/pelimor"
 	@echo "make test    unit tests under ASan+UBSan, then the full suite on the Release build"
+	@echo "make deb     build, then the Debian package $(BUILD_DIR)/pelimor_VERSION_ARCH.deb"
 	@echo "make bench   build, then run the benchmarks"
 	@echo "make fuzz    run the fuzzer (tests/fuzz/run.sh)"
 	@echo "make soak    run the long-running check (tests/soak/run.sh)"
@@ -49,6 +51,13 @@ test: packages-test
 	@cmake --build $(ASAN_DIR) -j$(JOBS)
 	@cd $(ASAN_DIR) && UBSAN_OPTIONS=print_stacktrace=1 $(CTEST) -j$(JOBS)
 	@cd $(BUILD_DIR) && $(CTEST)
+
+# The package's Depends line is computed by dpkg-shlibdeps, from dpkg-dev.
+deb:
+	@bash scripts/ensure-packages.sh build dpkg-dev
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_RELEASE)
+	@cmake --build $(BUILD_DIR) -j$(JOBS)
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	@./$(BUILD_DIR)/pelimor-bench

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Checks what `cmake --install` lays down: the desktop entry, the icon (which
-# the window code also compiles in), and the programs that this build has.
+# Checks what `cmake --install` lays down: the programs that this build has,
+# each with its manual page; the link, settings entry and desktop entry by
+# which screen saver hosts find the program; the menu entry; the icon as XPM
+# (which the window code also compiles in) and as PNG; the package's
+# documents.
 #
 #   check-install.sh SOURCE_DIR BUILD_DIR CMAKE CXX [PROGRAM...]
 #
@@ -22,42 +25,127 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+need() {
+  command -v "$1" >/dev/null 2>&1 || {
+    fail "$1 not found (package $2)"
+    return 1
+  }
+}
+has_program() { [[ " ${programs[*]} " == *" $1 "* ]]; }
 
 # --- The install tree holds exactly what it should.
 prefix="$work/prefix"
 "$cmake" --install "$build_dir" --prefix "$prefix" >"$work/install.log"
-expected=(share/applications/pelimor.desktop share/pixmaps/pelimor.xpm)
+expected=(share/applications/pelimor.desktop share/pixmaps/pelimor.xpm
+  share/icons/hicolor/32x32/apps/pelimor.png share/doc/pelimor/copyright
+  share/doc/pelimor/changelog.gz)
+declare -A manual=([pelimor]=man6/pelimor.6 [pelimor-render]=man1/pelimor-render.1)
 for program in "${programs[@]}"; do
-  expected+=("bin/$program")
-  [[ -x "$prefix/bin/$program" ]] || fail "bin/$program is not an executable"
+  expected+=("bin/$program" "share/man/${manual[$program]}.gz")
+  [[ -x "$prefix/bin/$program" && ! -L "$prefix/bin/$program" ]] ||
+    fail "bin/$program is not an executable"
 done
-actual=$(cd "$prefix" && find . -type f -printf '%P\n' | sort)
+if has_program pelimor; then
+  expected+=(libexec/xscreensaver/pelimor share/xscreensaver/config/pelimor.xml
+    share/applications/screensavers/pelimor.desktop)
+fi
+actual=$(cd "$prefix" && find . ! -type d -printf '%P\n' | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [[ "$actual" == "$wanted" ]] || fail "installed files differ:"$'\n'"$(diff <(echo "$wanted") <(echo "$actual") || true)"
 cmp -s "$source_dir/app/pelimor.xpm" "$prefix/share/pixmaps/pelimor.xpm" ||
   fail "installed icon differs from app/pelimor.xpm"
+cmp -s "$source_dir/packaging/copyright" "$prefix/share/doc/pelimor/copyright" ||
+  fail "installed copyright differs from packaging/copyright"
 
-# --- The desktop entry.
-desktop="$prefix/share/applications/pelimor.desktop"
-if [[ -f "$desktop" ]]; then
-  if command -v desktop-file-validate >/dev/null 2>&1; then
-    desktop-file-validate "$desktop" >"$work/validate.log" 2>&1 ||
-      fail "desktop-file-validate: $(cat "$work/validate.log")"
-  else
-    fail "desktop-file-validate not found (package desktop-file-utils)"
+# --- Compressed files: gzip at maximum, without name or time stamp (so the
+# package is the same from build to build), holding their source unchanged.
+check_gzip() { # INSTALLED SOURCE
+  local installed="$prefix/$1"
+  [[ -f "$installed" ]] || return 0
+  # Bytes 3 to 8 of the header: flags (no name), time stamp 0, extra flags
+  # 2 (maximum compression).
+  local header
+  header=$(od -An -tx1 -j3 -N6 "$installed" | tr -d ' \n')
+  [[ "$header" == 000000000002 ]] || fail "$1: gzip header '$header' has a name, a time or not -9"
+  cmp -s <(gzip -dc "$installed") "$2" || fail "$1 does not unpack to $2"
+}
+check_gzip share/doc/pelimor/changelog.gz "$source_dir/packaging/changelog"
+for program in "${programs[@]}"; do
+  page=${manual[$program]}
+  check_gzip "share/man/$page.gz" "$source_dir/packaging/${page#*/}"
+  # The page formats without a warning from groff, at the width of a terminal.
+  if need man man-db && [[ -f "$prefix/share/man/$page.gz" ]]; then
+    MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$prefix/share/man/$page.gz" \
+      >/dev/null 2>"$work/man.log" || fail "man cannot format $page"
+    [[ ! -s "$work/man.log" ]] || fail "$page: $(head -c 2000 "$work/man.log")"
+    # whatis reads the NAME line: "name \- what it is", dashes escaped.
+    name_line="${program//-/\\-} \\- "
+    [[ "$(sed -n '/^\.SH NAME$/{n;p}' "$source_dir/packaging/${page#*/}")" == "$name_line"?* ]] ||
+      fail "$page: the NAME line does not start with '$name_line'"
   fi
-  for line in '[Desktop Entry]' Type=Application Name=Pelimor Exec=pelimor Icon=pelimor \
-    'Categories=Graphics;Screensaver;'; do
-    grep -qxF "$line" "$desktop" || fail "desktop entry lacks the line '$line'"
+done
+
+# --- The desktop entries: both valid; the menu entry starts the window
+# program and stays out of the Screensaver category, which MATE's and Xfce's
+# savers offer as savers; the savers' entry starts the saver mode.
+check_entry() { # FILE LINE...
+  local entry=$1
+  shift
+  [[ -f "$entry" ]] || return 0
+  if need desktop-file-validate desktop-file-utils; then
+    desktop-file-validate "$entry" >"$work/validate.log" 2>&1 ||
+      fail "desktop-file-validate ${entry#"$prefix"/}: $(cat "$work/validate.log")"
+  fi
+  local line
+  for line in "$@"; do
+    grep -qxF "$line" "$entry" || fail "${entry#"$prefix"/} lacks the line '$line'"
   done
-  grep -q '^Comment=.' "$desktop" || fail "desktop entry has no Comment"
-  # The entry starts the program and finds the icon under the names installed.
-  exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
-  for program in "${programs[@]}"; do
-    [[ "$program" != pelimor || "$exec_name" == pelimor ]] || fail "Exec runs '$exec_name'"
-  done
-  icon_name=$(sed -n 's/^Icon=//p' "$desktop")
-  [[ -f "$prefix/share/pixmaps/$icon_name.xpm" ]] || fail "no pixmap named after Icon=$icon_name"
+  grep -q '^Comment=.' "$entry" || fail "${entry#"$prefix"/} has no Comment"
+  # The icon it names is installed in the theme and as a pixmap.
+  local icon_name
+  icon_name=$(sed -n 's/^Icon=//p' "$entry")
+  [[ -f "$prefix/share/pixmaps/$icon_name.xpm" &&
+    -f "$prefix/share/icons/hicolor/32x32/apps/$icon_name.png" ]] ||
+    fail "${entry#"$prefix"/}: no icon named after Icon=$icon_name"
+}
+menu_entry="$prefix/share/applications/pelimor.desktop"
+check_entry "$menu_entry" '[Desktop Entry]' Type=Application Name=Pelimor Exec=pelimor Icon=pelimor \
+  'Categories=Graphics;'
+! grep -q '^Categories=.*Screensaver' "$menu_entry" || fail "the menu entry is in the Screensaver category"
+check_entry "$prefix/share/applications/screensavers/pelimor.desktop" '[Desktop Entry]' \
+  Type=Application Name=Pelimor 'Exec=pelimor -root' TryExec=pelimor Icon=pelimor \
+  'Categories=Screensaver;' 'OnlyShowIn=MATE;XFCE;'
+
+# --- Where hosts find the program: a relative link to the installed program.
+if has_program pelimor; then
+  link="$prefix/libexec/xscreensaver/pelimor"
+  [[ -L "$link" && "$(readlink "$link")" == ../../bin/pelimor ]] ||
+    fail "libexec/xscreensaver/pelimor is not a link to ../../bin/pelimor"
+  [[ "$link" -ef "$prefix/bin/pelimor" ]] || fail "libexec/xscreensaver/pelimor does not reach bin/pelimor"
+
+  # XScreenSaver's settings entry: its name, label and command, and a description.
+  xml="$prefix/share/xscreensaver/config/pelimor.xml"
+  if need xmllint libxml2-utils && xmllint --noout "$xml" 2>"$work/xml.log"; then
+    query() { xmllint --xpath "$1" "$xml" 2>/dev/null || true; }
+    [[ "$(query 'string(/screensaver/@name)')" == pelimor ]] || fail "pelimor.xml: name is not pelimor"
+    [[ "$(query 'string(/screensaver/@_label)')" == Pelimor ]] || fail "pelimor.xml: _label is not Pelimor"
+    [[ "$(query 'count(/screensaver/command)')" == 1 &&
+      "$(query 'string(/screensaver/command/@arg)')" == --root ]] ||
+      fail "pelimor.xml: not one command, with arg --root"
+    [[ "$(query 'normalize-space(/screensaver/_description)')" == *?.*?. ]] ||
+      fail "pelimor.xml: the description is not sentences"
+  else
+    fail "pelimor.xml is not well-formed XML: $(cat "$work/xml.log")"
+  fi
+fi
+
+# --- The theme's PNG icon is the XPM's picture, pixel for pixel, as
+# ImageMagick reads them both.
+png="$prefix/share/icons/hicolor/32x32/apps/pelimor.png"
+if need identify imagemagick && [[ -f "$png" ]]; then
+  [[ "$(identify -format '%m %w %h' "$png" 2>&1)" == "PNG 32 32" ]] || fail "the PNG icon is not a 32x32 PNG"
+  differing=$(compare -metric AE "$source_dir/app/pelimor.xpm" "$png" null: 2>&1) || true
+  [[ "$differing" == 0 ]] || fail "the PNG icon differs from app/pelimor.xpm in '$differing' pixels"
 fi
 
 # --- The icon: a 32x32 XPM of at most 16 colours, black among them, whose
