@@ -125,17 +125,19 @@ if has_program pelimor; then
 
   # XScreenSaver's settings entry: its name, label and command, and a description.
   xml="$prefix/share/xscreensaver/config/pelimor.xml"
-  if need xmllint libxml2-utils && xmllint --noout "$xml" 2>"$work/xml.log"; then
-    query() { xmllint --xpath "$1" "$xml" 2>/dev/null || true; }
-    [[ "$(query 'string(/screensaver/@name)')" == pelimor ]] || fail "pelimor.xml: name is not pelimor"
-    [[ "$(query 'string(/screensaver/@_label)')" == Pelimor ]] || fail "pelimor.xml: _label is not Pelimor"
-    [[ "$(query 'count(/screensaver/command)')" == 1 &&
-      "$(query 'string(/screensaver/command/@arg)')" == --root ]] ||
-      fail "pelimor.xml: not one command, with arg --root"
-    [[ "$(query 'normalize-space(/screensaver/_description)')" == *?.*?. ]] ||
-      fail "pelimor.xml: the description is not sentences"
-  else
-    fail "pelimor.xml is not well-formed XML: $(cat "$work/xml.log")"
+  if need xmllint libxml2-utils; then
+    if xmllint --noout "$xml" 2>"$work/xml.log"; then
+      query() { xmllint --xpath "$1" "$xml" 2>/dev/null || true; }
+      [[ "$(query 'string(/screensaver/@name)')" == pelimor ]] || fail "pelimor.xml: name is not pelimor"
+      [[ "$(query 'string(/screensaver/@_label)')" == Pelimor ]] || fail "pelimor.xml: _label is not Pelimor"
+      [[ "$(query 'count(/screensaver/command)')" == 1 &&
+        "$(query 'string(/screensaver/command/@arg)')" == --root ]] ||
+        fail "pelimor.xml: not one command, with arg --root"
+      [[ "$(query 'normalize-space(/screensaver/_description)')" == *?.*?. ]] ||
+        fail "pelimor.xml: the description is not sentences"
+    else
+      fail "pelimor.xml is not well-formed XML: $(cat "$work/xml.log")"
+    fi
   fi
 fi
 

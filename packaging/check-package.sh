@@ -41,7 +41,7 @@ if [[ "$made" != "${deb##*/}" ]]; then
   exit 1
 fi
 
-# --- lintian: no error and no warning (information is shown, not failed).
+# --- lintian: no error and no warning (informational tags are counted, not failed).
 rc=0
 lintian --fail-on none --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>"$work/lintian.err" || rc=$?
 [[ $rc -eq 0 ]] || fail "lintian did not run (status $rc): $(cat "$work/lintian.err")"
