@@ -1,5 +1,7 @@
-// Parsing and loading of stored form descriptions: the program's own, and
-// the faults that must stop start-up with the line they are on.
+// Parsing and loading of stored form descriptions, on a window class of the
+// tests' own: the order of start-up, values of every kind, an exception in
+// the create handler, and the faults that must stop start-up with the line
+// they are on.
 #include "platform/components/form_description.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/figure/figure_fixture.h"
+#include "platform/components/application.h"
+#include "platform/components/form.h"
+#include "platform/components/timer.h"
+#include "platform/headless/headless_window_system.h"
 
 namespace {
 
@@ -71,41 +76,6 @@ class FormDescriptionTest : public ::testing::Test {
     return "object TestForm: TTestForm\n" + body + "end\n";
   }
 };
-
-TEST_F(FormDescriptionTest, TheProgramsOwnDescriptionGivesItsSettings) {
-  Application->CreateForm(Form1);
-  EXPECT_EQ(Form1->Name, "Form1");
-  EXPECT_EQ(Form1->Caption, "[Kiv]Pelimor Screensaver");
-  EXPECT_EQ(Form1->Left, 211);
-  EXPECT_EQ(Form1->Top, 152);
-  EXPECT_EQ(Form1->RestoredSize(), (TSize{696, 480}));
-  EXPECT_EQ(Form1->Color, clBlack);
-  EXPECT_EQ(Form1->WindowState, TWindowState::wsMaximized);
-  EXPECT_TRUE(Form1->Visible);
-  EXPECT_EQ(Form1->Font.Name, "MS Sans Serif");
-  EXPECT_EQ(Form1->Font.Height, -11);
-  EXPECT_EQ(Form1->PixelsPerInch, 96);
-  EXPECT_EQ(Form1->TextHeight, 13);
-  EXPECT_FALSE(Form1->OldCreateOrder);
-  ASSERT_NE(Form1->Timer1, nullptr);
-  EXPECT_EQ(Form1->Timer1->Name, "Timer1");
-  EXPECT_EQ(Form1->Timer1->Interval(), 2000u);
-  EXPECT_TRUE(Form1->Timer1->Enabled());
-  EXPECT_TRUE(Form1->Timer1->OnTimer);
-  EXPECT_TRUE(Form1->Timer1->NextDue().has_value());
-  EXPECT_TRUE(Form1->OnCreate);
-  EXPECT_TRUE(Form1->OnKeyDown);
-  EXPECT_EQ(Application->MainForm(), Form1);
-  // Shown maximized on the 800 x 600 screen.
-  EXPECT_EQ(Form1->Width(), 800);
-  EXPECT_EQ(Form1->Height(), 600);
-}
-
-TEST_F(FormDescriptionTest, FormCreateParksABlackPenAtTheCentreOfTheStoredSize) {
-  Application->CreateForm(Form1);
-  EXPECT_EQ(Form1->Canvas->Pen->Color, clBlack);
-  EXPECT_EQ(Form1->Canvas->PenPos(), (TPoint{348, 240}));
-}
 
 TEST_F(FormDescriptionTest, StartUpOrderIsReferenceSettingsCreateThenShow) {
   TTestForm::description = Form(
@@ -174,34 +144,6 @@ TEST_F(FormDescriptionTest, FaultsNameTheirLine) {
       EXPECT_NE(std::string(error.what()).find("line " + std::to_string(c.line)),
                 std::string::npos);
     }
-  }
-}
-
-TEST_F(FormDescriptionTest, EnterClosesTheMainWindowAndStopsTheTimer) {
-  struct Case {
-    Word key;
-    TShiftState shift;
-    bool ends;
-  };
-  const Case cases[] = {
-      {VK_RETURN, {}, true},
-      {VK_RETURN, {true, false, false}, true},
-      {VK_RETURN, {false, true, false}, true},
-      {VK_RETURN, {false, false, true}, true},
-      {VK_ESCAPE, {}, false},
-      {VK_SPACE, {}, false},
-      {'A', {}, false},
-      {13 + 256, {}, false},
-  };
-  for (const Case& c : cases) {
-    Application->Initialize(
-        std::make_unique<HeadlessWindowSystem>(TSize{800, 600}, TFrameExtents{}));
-    Application->CreateForm(Form1);
-    Form1->KeyDown(c.key, c.shift);
-    EXPECT_EQ(Application->Terminated(), c.ends) << "key " << c.key;
-    EXPECT_EQ(Form1->Timer1->Enabled(), !c.ends) << "key " << c.key;
-    EXPECT_EQ(static_cast<HeadlessWindowHost*>(Form1->Host())->Shown(), !c.ends);
-    Application->Reset();
   }
 }
 

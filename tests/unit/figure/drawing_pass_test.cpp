@@ -39,7 +39,7 @@ TEST_F(DrawingPassTest, EveryRingStartsWithASpokeFromTheStepsAnchor) {
   const Case cases[] = {{1, {598, 240}}, {901, {525, 490}}};
   for (const Case& c : cases) {
     const auto step = Step(recorder.lines, c.step);
-    for (std::size_t ring = 0; ring < 5; ++ring) {
+    for (std::size_t ring = 0; ring < static_cast<std::size_t>(kRingsPerStep); ++ring) {
       EXPECT_EQ(step[ring * kRingLines].from, c.anchor) << "step " << c.step << " ring " << ring;
       // Within a ring every line starts where the last one ended.
       for (std::size_t k = 1; k < kRingLines; ++k) {
@@ -67,7 +67,8 @@ TEST_F(DrawingPassTest, EveryPentagonClosesOnItsFirstCorner) {
   BuildRecordedWindow({696, 480});
   Form1->Timer1Timer(nullptr);
   for (std::size_t first = 0; first < recorder.lines.size(); first += kRingLines) {
-    ASSERT_EQ(recorder.lines[first].to, recorder.lines[first + 5].to) << "line " << first;
+    ASSERT_EQ(recorder.lines[first].to, recorder.lines[first + kRingLines - 1].to)
+        << "line " << first;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "app/Unit1.h"
 #include "platform/components/application.h"
 #include "platform/headless/headless_window_system.h"
+#include "tests/unit/raster/raster_printing.h"
 
 struct RecordedLine {
   TPoint from;

@@ -101,8 +101,9 @@ TEST_F(PenColourTest, OvershootIsDrawnForOneStepThenBlack) {
   recorder.lines.clear();
   Form1->Timer1Timer(nullptr);
   std::vector<TColor> stepColours;
-  for (std::size_t k = 0; k < recorder.lines.size(); k += 30) {
-    for (std::size_t j = 1; j < 30; ++j)
+  constexpr auto kStepLines = static_cast<std::size_t>(kLinesPerStep);
+  for (std::size_t k = 0; k < recorder.lines.size(); k += kStepLines) {
+    for (std::size_t j = 1; j < kStepLines; ++j)
       ASSERT_EQ(recorder.lines[k + j].colour, recorder.lines[k].colour);
     stepColours.push_back(recorder.lines[k].colour);
   }

@@ -8,9 +8,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
+#include "figure/pass_shape.h"
 #include "figure/sequence_memo.h"
 
 namespace {
@@ -27,19 +29,21 @@ struct PolarCall {
 
 struct PassCalls {
   std::vector<double> figureAngles;  // one per step
-  std::vector<PolarCall> polar;      // thirty per step
+  std::vector<PolarCall> polar;      // one per line: a corner of a ring
 };
 
 // The calls of one pass, stated here independently of the pass itself: the
 // figure angle advances by an extended 0.05 stored as a double and wraps past
-// 1440; ring angles and corners are extended sums stored as doubles.
+// 1440; ring angles and corners are extended sums stored as doubles. Only
+// the counts come from the pass's shape.
 PassCalls CallsOfAPass() {
   constexpr double kRadii[] = {450, 300, 180, 100, 60};
+  static_assert(std::size(kRadii) == static_cast<std::size_t>(kRingsPerStep));
   PassCalls calls;
   double a = 0;
-  for (int step = 1; step <= 30000; ++step) {
+  for (int step = 1; step <= kStepsPerPass; ++step) {
     calls.figureAngles.push_back(a);
-    for (int ring = 0; ring < 5; ++ring) {
+    for (int ring = 0; ring < kRingsPerStep; ++ring) {
       const double first = static_cast<double>(static_cast<long double>(a) + 40 * ring);
       calls.polar.push_back({kRadii[ring], first});
       for (int k = 1; k <= 5; ++k) {
@@ -55,7 +59,7 @@ PassCalls CallsOfAPass() {
 
 TEST(PolarOffsetsTest, MemoizedEqualsLiteralForEveryCallOfAPass) {
   const PassCalls calls = CallsOfAPass();
-  ASSERT_EQ(calls.polar.size(), 900000u);
+  ASSERT_EQ(calls.polar.size(), kLinesPerPass);
   for (int pass = 1; pass <= 3; ++pass) {
     for (std::size_t i = 0; i < calls.polar.size(); ++i) {
       const PolarCall& c = calls.polar[i];

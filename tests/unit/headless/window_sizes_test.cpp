@@ -102,7 +102,10 @@ struct ClientCase {
   std::size_t leastPainted;  // a floor well below what the figure paints there
 };
 
-void PrintTo(const ClientCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ClientCase& c, std::ostream* out) {
+  *out << "client " << c.client.width << "x" << c.client.height << ", at least "
+       << c.leastPainted << " pixels painted";
+}
 
 // A window manager's usual frame: borders and a title bar.
 constexpr TFrameExtents kFrame{3, 24, 3, 3};

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -16,6 +20,16 @@ struct WaitCase {
   std::optional<steady_clock::duration> dueIn;  // from now; nothing: no tick
   int milliseconds;
 };
+
+void PrintTo(const WaitCase& c, std::ostream* out) {
+  *out << c.name << ": ";
+  if (c.dueIn) {
+    *out << "tick due in " << std::chrono::nanoseconds(*c.dueIn).count() << " ns";
+  } else {
+    *out << "no tick";
+  }
+  *out << ", waits " << c.milliseconds << " ms";
+}
 
 class EventWait : public testing::TestWithParam<WaitCase> {};
 
@@ -29,13 +43,13 @@ TEST_P(EventWait, LastsUntilTheTick) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, EventWait,
-    testing::Values(WaitCase{"no_tick", std::nullopt, -1},
-                    WaitCase{"overdue", -std::chrono::milliseconds(5), 0},
-                    WaitCase{"due_now", steady_clock::duration::zero(), 0},
-                    WaitCase{"one_nanosecond", std::chrono::nanoseconds(1), 1},
-                    WaitCase{"part_of_a_millisecond", std::chrono::microseconds(1500), 2},
-                    WaitCase{"whole_milliseconds", std::chrono::milliseconds(2000), 2000},
-                    WaitCase{"beyond_an_int", std::chrono::hours(24 * 365),
+    testing::Values(WaitCase{"NoTick", std::nullopt, -1},
+                    WaitCase{"Overdue", -std::chrono::milliseconds(5), 0},
+                    WaitCase{"DueNow", steady_clock::duration::zero(), 0},
+                    WaitCase{"OneNanosecond", std::chrono::nanoseconds(1), 1},
+                    WaitCase{"PartOfAMillisecond", std::chrono::microseconds(1500), 2},
+                    WaitCase{"WholeMilliseconds", std::chrono::milliseconds(2000), 2000},
+                    WaitCase{"BeyondAnInt", std::chrono::hours(24 * 365),
                              std::numeric_limits<int>::max()}),
     [](const testing::TestParamInfo<WaitCase>& tested) { return std::string(tested.param.name); });
 

@@ -1,13 +1,19 @@
 // The pacing of a pass on screen, against a scripted clock: every line is
-// passed on in order, a pass of 900,000 lines takes about a second on a fast
-// machine and as long as it must on a slow one, frames come at the frame
-// rate either way, and each handler's pace starts afresh.
+// passed on in order, a whole pass of the figure takes about a second on a
+// fast machine and as long as it must on a slow one, frames come at the
+// frame rate either way, and each handler's pace starts afresh.
 #include "platform/pacing/paced_target.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
+
+#include "figure/pass_shape.h"
 
 namespace {
 
@@ -16,7 +22,10 @@ using std::chrono::duration;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-constexpr std::uint32_t kPassLines = 900'000;
+// The pace is set so that the figure's pass takes a second: the pass's own
+// count is used here, not the pace's, so that a change to either one that
+// breaks the second shows.
+constexpr auto kPassLines = static_cast<std::uint32_t>(kLinesPerPass);
 
 // Time moves only when the target draws (the machine's cost per line) or the
 // pacer sleeps.
@@ -93,6 +102,12 @@ struct MachineCase {
   bool sleeps;
 };
 
+void PrintTo(const MachineCase& c, std::ostream* out) {
+  *out << c.name << ": " << std::chrono::nanoseconds(c.costPerLine).count()
+       << " ns a line, a pass takes " << c.minSeconds << " to " << c.maxSeconds << " s, "
+       << (c.sleeps ? "waiting" : "never waiting");
+}
+
 class PaceOnMachine : public testing::TestWithParam<MachineCase> {};
 
 TEST_P(PaceOnMachine, TakesItsTimeAndShowsFramesAtTheRate) {
@@ -137,11 +152,11 @@ INSTANTIATE_TEST_SUITE_P(Machines, PaceOnMachine,
                          testing::Values(
                              // Drawing costs nothing: the pace alone sets the time, a second less
                              // the lines after the last look at the clock.
-                             MachineCase{"instant", Clock::duration::zero(), 0.997, 1.0, true},
+                             MachineCase{"Instant", Clock::duration::zero(), 0.997, 1.0, true},
                              // Half the pace's time per line: waits make up the rest.
-                             MachineCase{"fast", std::chrono::nanoseconds(555), 0.997, 1.001, true},
+                             MachineCase{"Fast", std::chrono::nanoseconds(555), 0.997, 1.001, true},
                              // Twice the pace's time per line: never waits, takes what it takes.
-                             MachineCase{"slow", std::chrono::nanoseconds(2222), 1.99, 2.01,
+                             MachineCase{"Slow", std::chrono::nanoseconds(2222), 1.99, 2.01,
                                          false}),
                          [](const testing::TestParamInfo<MachineCase>& tested) {
                            return std::string(tested.param.name);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tests/unit/raster/random_line.h"
+#include "tests/unit/raster/raster_printing.h"
 
 namespace {
 
@@ -75,6 +77,20 @@ std::vector<std::uint32_t> Reference(std::int32_t width, std::int32_t height, TP
   return image;
 }
 
+// A surface's size, as a table case: printed and named "7x5".
+struct SurfaceSize {
+  std::int32_t width;
+  std::int32_t height;
+};
+
+void PrintTo(const SurfaceSize& size, std::ostream* out) {
+  *out << size.width << "x" << size.height;
+}
+
+std::string SizeName(const testing::TestParamInfo<SurfaceSize>& param) {
+  return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+}
+
 std::vector<std::uint32_t> Contents(DrawingSurface& surface) {
   const std::uint32_t* pixels = surface.Pixels();
   return {pixels, pixels + static_cast<std::size_t>(surface.Width()) *
@@ -83,7 +99,7 @@ std::vector<std::uint32_t> Contents(DrawingSurface& surface) {
 
 // Surfaces down to nothing at all: with no room around the pixels, any write
 // past an edge lands outside the buffer, which the sanitized build reports.
-class ExactClipping : public testing::TestWithParam<std::pair<std::int32_t, std::int32_t>> {};
+class ExactClipping : public testing::TestWithParam<SurfaceSize> {};
 
 TEST_P(ExactClipping, PaintsExactlyTheVisiblePixelsOfTheWholeLine) {
   const auto [width, height] = GetParam();
@@ -107,9 +123,10 @@ TEST_P(ExactClipping, PaintsExactlyTheVisiblePixelsOfTheWholeLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ExactClipping,
-                         testing::Values(std::pair{7, 5}, std::pair{5, 7}, std::pair{16, 16},
-                                         std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2},
-                                         std::pair{0, 0}, std::pair{0, 4}, std::pair{4, 0}));
+                         testing::Values(SurfaceSize{7, 5}, SurfaceSize{5, 7}, SurfaceSize{16, 16},
+                                         SurfaceSize{1, 1}, SurfaceSize{2, 1}, SurfaceSize{1, 2},
+                                         SurfaceSize{0, 0}, SurfaceSize{0, 4}, SurfaceSize{4, 0}),
+                         SizeName);
 
 // A line on a small surface must look like the same line, shifted, on a large
 // surface cropped to where the small one sits.
@@ -237,6 +254,19 @@ struct DamageCase {
   TRect expected;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << c.name << ":";
+  if (c.lines.empty()) *out << " no lines";
+  for (const auto& [from, to] : c.lines) {
+    *out << " ";
+    PrintTo(from, out);
+    *out << "->";
+    PrintTo(to, out);
+  }
+  *out << " damage ";
+  PrintTo(c.expected, out);
+}
+
 class Damage : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(Damage, BoundsThePaintedPixels) {
@@ -249,14 +279,14 @@ TEST_P(Damage, BoundsThePaintedPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, Damage,
     testing::Values(
-        DamageCase{"nothing", {}, TRect{}}, DamageCase{"zero_length", {{{3, 3}, {3, 3}}}, TRect{}},
-        DamageCase{"fully_outside", {{{-10, -10}, {-1, 20}}, {{0, 10}, {20, 10}}}, TRect{}},
-        DamageCase{"end_pixel_excluded", {{{2, 3}, {6, 3}}}, TRect{2, 3, 6, 4}},
-        DamageCase{"reversed_diagonal", {{{6, 6}, {2, 2}}}, TRect{3, 3, 7, 7}},
-        DamageCase{"rising", {{{0, 4}, {4, 0}}}, TRect{0, 1, 4, 5}},
-        DamageCase{"tie_at_last_step", {{{0, 0}, {4, 2}}}, TRect{0, 0, 4, 2}},
-        DamageCase{"clipped_to_surface", {{{kMin, 5}, {kMax, 5}}}, TRect{0, 5, 20, 6}},
-        DamageCase{"union", {{{1, 1}, {2, 1}}, {{15, 8}, {15, 0}}}, TRect{1, 1, 16, 9}}),
+        DamageCase{"Nothing", {}, TRect{}}, DamageCase{"ZeroLength", {{{3, 3}, {3, 3}}}, TRect{}},
+        DamageCase{"FullyOutside", {{{-10, -10}, {-1, 20}}, {{0, 10}, {20, 10}}}, TRect{}},
+        DamageCase{"EndPixelExcluded", {{{2, 3}, {6, 3}}}, TRect{2, 3, 6, 4}},
+        DamageCase{"ReversedDiagonal", {{{6, 6}, {2, 2}}}, TRect{3, 3, 7, 7}},
+        DamageCase{"Rising", {{{0, 4}, {4, 0}}}, TRect{0, 1, 4, 5}},
+        DamageCase{"TieAtLastStep", {{{0, 0}, {4, 2}}}, TRect{0, 0, 4, 2}},
+        DamageCase{"ClippedToSurface", {{{kMin, 5}, {kMax, 5}}}, TRect{0, 5, 20, 6}},
+        DamageCase{"Union", {{{1, 1}, {2, 1}}, {{15, 8}, {15, 0}}}, TRect{1, 1, 16, 9}}),
     [](const testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
 
 // A line drawn again adds its pixels to the damage whenever the earlier
@@ -285,7 +315,7 @@ TEST(Damage, RepeatsAfterTheDamageIsTakenCountAgain) {
 // Rows too long for bands (8,200 pixels) leave every line to be painted at
 // once, and lines from far away are always painted at once, after those
 // held.
-class HeldLines : public testing::TestWithParam<std::pair<std::int32_t, std::int32_t>> {};
+class HeldLines : public testing::TestWithParam<SurfaceSize> {};
 
 TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
   const auto [width, height] = GetParam();
@@ -341,9 +371,11 @@ TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HeldLines,
-                         testing::Values(std::pair{1, 1}, std::pair{7, 5}, std::pair{5, 7},
-                                         std::pair{33, 70}, std::pair{64, 100}, std::pair{129, 9},
-                                         std::pair{2, 300}, std::pair{8200, 3}));
+                         testing::Values(SurfaceSize{1, 1}, SurfaceSize{7, 5}, SurfaceSize{5, 7},
+                                         SurfaceSize{33, 70}, SurfaceSize{64, 100},
+                                         SurfaceSize{129, 9}, SurfaceSize{2, 300},
+                                         SurfaceSize{8200, 3}),
+                         SizeName);
 
 // More distinct lines than the surface holds back at once, with no read
 // between them: the surface draws what it holds when it is full and goes

@@ -1,23 +1,21 @@
-// Tests of drawing held lines: a span painted by its lanes, in pieces of
-// any size or band by band, paints exactly each piece's own pixels; and a
-// batch of lines drawn band by band leaves exactly the picture of the same
-// lines painted one by one in order, whatever their colours, repeats,
-// directions and end points, wherever the batch is drawn, however small it
-// is, and whatever the width of its rows.
+// Tests of drawing held lines: a batch of lines drawn band by band leaves
+// exactly the picture of the same lines painted one by one in order,
+// whatever their colours, repeats, directions and end points, wherever the
+// batch is drawn, however small it is, and whatever the width of its rows;
+// and what the batch holds, refuses and finds again.
 #include "platform/raster/line_batch.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <random>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/raster/line_raster.h"
-#include "platform/raster/span_lanes.h"
 #include "tests/unit/raster/random_line.h"
 
 namespace {
@@ -62,115 +60,6 @@ void PaintNow(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32
             [&](std::ptrdiff_t index) { pixels[static_cast<std::size_t>(index)] = stroke.colour; });
 }
 
-// The pixels of a span in walking order, as indices into a buffer of rows
-// `width` long.
-std::vector<std::uint32_t> SpanIndices(const LineSpan& span, std::int32_t width) {
-  std::vector<std::uint32_t> indices;
-  TraceSpan(span, 0, 1, width,
-            [&](std::ptrdiff_t index) { indices.push_back(static_cast<std::uint32_t>(index)); });
-  return indices;
-}
-
-// Pieces of any size, with any lead, the indices counted from the buffer's
-// first pixel throughout: each piece paints exactly its own pixels.
-TEST(SpanLanes, EachPiecePaintsExactlyItsOwnPixels) {
-  LineMaker maker(6060, kNearShares);
-  int spans = 0;
-  for (int i = 0; i < 60000; ++i) {
-    const std::int32_t width = maker.Uniform(1, 40);
-    const std::int32_t height = maker.Uniform(1, 40);
-    const auto [from, to] = maker.Line(width, height);
-    LineSpan span = ClipLine(from, to, TRect{0, 0, width, height});
-    if (span.count == 0 || !SpanLanes::Fits(span)) continue;
-    if (maker.Uniform(0, 1) == 0) span = Downward(span);
-    ++spans;
-    const std::vector<std::uint32_t> order = SpanIndices(span, width);
-    const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    // Where each pixel comes in the span; -1 off the span.
-    std::vector<std::int64_t> position(area, -1);
-    for (std::size_t k = 0; k < order.size(); ++k)
-      position[order[k]] = static_cast<std::int64_t>(k);
-
-    std::vector<std::uint32_t> pixels(area, 0);
-    const std::int32_t lead = maker.Uniform(0, 7);
-    const std::int32_t count = static_cast<std::int32_t>(span.count);
-    SpanLanes lanes;
-    lanes.Start(span, width, 0, 7, lead);
-    std::int32_t painted = 0;
-    while (painted < count) {
-      const std::int32_t size =
-          std::min(count - painted, maker.Uniform(1, maker.Uniform(0, 1) ? 9 : 30));
-      // The piece's pixels are told apart by clearing the buffer before it.
-      std::fill(pixels.begin(), pixels.end(), 0);
-      lanes.Paint(pixels.data(), size, 0);
-      for (std::size_t p = 0; p < area; ++p) {
-        const bool mine = position[p] >= painted && position[p] < painted + size;
-        ASSERT_EQ(pixels[p], mine ? 7u : 0u)
-            << "piece [" << painted << ", " << painted + size << ") of " << count
-            << ", span position " << position[p] << ", line (" << from.x << "," << from.y << ")->("
-            << to.x << "," << to.y << ") lead " << lead;
-      }
-      painted += size;
-    }
-  }
-  EXPECT_GT(spans, 5000);
-}
-
-// As the batch paints: a downward span band by band, each band's share with
-// the indices counted from the band's first pixel, on buffers whose bands
-// hold up to 2^16 pixels. Each band gets exactly the span's pixels in it.
-TEST(SpanLanes, BandByBandPaintsEachBandsPixels) {
-  LineMaker maker(7070, kNearShares);
-  int spans = 0;
-  int banded = 0;
-  for (int i = 0; i < 60000; ++i) {
-    const std::int32_t width =
-        maker.Uniform(0, 3) == 0 ? maker.Uniform(1000, 8192) : maker.Uniform(1, 40);
-    const std::int32_t most = static_cast<std::int32_t>(SpanLanes::kBandPixels / 8 / width);
-    const std::int32_t bandHeight = 8 * maker.Uniform(1, std::min(most, 6));
-    const std::int32_t height = maker.Uniform(1, 3 * bandHeight + 5);
-    if (std::int64_t{width} * height > 400000) continue;
-    const auto [from, to] = maker.Line(width, height);
-    const LineSpan span = Downward(ClipLine(from, to, TRect{0, 0, width, height}));
-    if (span.count == 0 || !SpanLanes::Fits(span)) continue;
-    ++spans;
-    const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<std::int64_t> position(area, -1);
-    const std::vector<std::uint32_t> order = SpanIndices(span, width);
-    for (std::size_t k = 0; k < order.size(); ++k)
-      position[order[k]] = static_cast<std::int64_t>(k);
-
-    const std::int32_t firstBand = span.first.y / bandHeight;
-    const std::int32_t lastBand = span.last.y / bandHeight;
-    if (lastBand > firstBand) ++banded;
-    const std::size_t bandPixels =
-        static_cast<std::size_t>(bandHeight) * static_cast<std::size_t>(width);
-    SpanLanes lanes;
-    lanes.Start(span, width, firstBand * bandHeight, 9, span.xMajor ? 0 : span.first.y % 8);
-    BandSplit split(span, bandHeight);
-    std::vector<std::uint32_t> pixels(area, 0);
-    for (std::int32_t band = firstBand; band <= lastBand; ++band) {
-      std::fill(pixels.begin(), pixels.end(), 0);
-      lanes.Paint(pixels.data() + static_cast<std::size_t>(band) * bandPixels, split.Share(),
-                  static_cast<std::uint16_t>(bandPixels));
-      // Exactly the span's pixels of this band, and nothing elsewhere.
-      const std::size_t begin = static_cast<std::size_t>(band) * bandPixels;
-      const std::size_t end = std::min(area, begin + bandPixels);
-      std::size_t mine = 0;
-      for (std::size_t p = begin; p < end; ++p) {
-        mine += position[p] >= 0;
-        ASSERT_EQ(pixels[p], position[p] >= 0 ? 9u : 0u)
-            << "band " << band << " of rows " << bandHeight << ", width " << width << ", line ("
-            << from.x << "," << from.y << ")->(" << to.x << "," << to.y << ")";
-      }
-      ASSERT_EQ(static_cast<std::size_t>(std::count(pixels.begin(), pixels.end(), 9u)), mine);
-      if (split.Left() > 0) split.Next();
-    }
-  }
-  EXPECT_GT(spans, 4000);
-  EXPECT_GT(banded, 1500);
-}
-
 // What the drawing surface does with a line: held if the batch can, with the
 // batch drawn first when it is full; otherwise painted at once after
 // whatever is held.
@@ -191,10 +80,16 @@ void Put(LineBatch& batch, std::vector<std::uint32_t>& pixels, std::int32_t widt
 struct BatchCase {
   std::int32_t width;
   std::int32_t height;
-  std::size_t lines;  // the batch's capacity
+  // The batch's capacity (see LineBatch).
+  std::size_t lines;  // distinct lines
   std::size_t entries;
   std::size_t visits;
 };
+
+void PrintTo(const BatchCase& c, std::ostream* out) {
+  *out << c.width << " x " << c.height << " pixels, holding " << c.lines << " distinct lines, "
+       << c.entries << " entries, " << c.visits << " band shares";
+}
 
 class BatchDrawing : public testing::TestWithParam<BatchCase> {};
 
@@ -235,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BatchCase{8192, 20, 8192, 32768, 1000}, BatchCase{8193, 9, 8192, 32768, 1000}),
     [](const testing::TestParamInfo<BatchCase>& param) {
       const BatchCase& c = param.param;
-      return std::to_string(c.width) + "x" + std::to_string(c.height) + "_holding_" +
-             std::to_string(c.lines) + "_lines_" + std::to_string(c.entries) + "_entries_" +
-             std::to_string(c.visits) + "_shares";
+      return std::to_string(c.width) + "x" + std::to_string(c.height) + "Holding" +
+             std::to_string(c.lines) + "Distinct" + std::to_string(c.entries) + "Entries" +
+             std::to_string(c.visits) + "Shares";
     });
 
 // Resizing drops what is held: nothing of it reaches the new buffer.

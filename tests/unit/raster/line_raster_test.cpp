@@ -1,8 +1,7 @@
 // Tests of the line geometry alone: which pixels a line covers and in what
 // order, the tie rule, that a clipped span is self-consistent and splits
 // cleanly across neighbouring rectangles (what drawing tile by tile relies
-// on), that it walks the same pixels from either end, and how many of its
-// pixels each band of rows holds (what drawing band by band relies on).
+// on), and that it walks the same pixels from either end.
 #include "platform/raster/line_raster.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/raster/band_split.h"
 #include "tests/unit/raster/random_line.h"
+#include "tests/unit/raster/raster_printing.h"
+#include "tests/unit/raster/span_pixels.h"
 
 namespace {
 
@@ -26,18 +26,6 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 using Pixels = std::vector<TPoint>;
-
-// The span's pixels as points, in drawing order. Rows wider than any clip
-// used here, so each clip-relative offset decodes back to one point.
-Pixels Trace(const LineSpan& span, const TRect& clip) {
-  constexpr std::ptrdiff_t kRow = std::ptrdiff_t{1} << 20;
-  Pixels out;
-  TraceSpan(span, -(clip.left + clip.top * kRow), 1, kRow, [&](std::ptrdiff_t index) {
-    out.push_back({static_cast<std::int32_t>(index % kRow) + clip.left,
-                   static_cast<std::int32_t>(index / kRow) + clip.top});
-  });
-  return out;
-}
 
 Pixels Cover(TPoint from, TPoint to, const TRect& clip) {
   return Trace(ClipLine(from, to, clip), clip);
@@ -59,12 +47,6 @@ std::set<std::pair<std::int32_t, std::int32_t>> AsSet(const Pixels& pixels) {
   return out;
 }
 
-}  // namespace
-
-static void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << "," << p.y << ")"; }
-
-namespace {
-
 struct CoverCase {
   const char* name;
   TPoint from;
@@ -72,6 +54,21 @@ struct CoverCase {
   TRect clip;
   Pixels expected;  // in drawing order
 };
+
+void PrintTo(const CoverCase& c, std::ostream* out) {
+  *out << c.name << ": ";
+  PrintTo(c.from, out);
+  *out << "->";
+  PrintTo(c.to, out);
+  *out << " clipped to ";
+  PrintTo(c.clip, out);
+  *out << " paints";
+  if (c.expected.empty()) *out << " nothing";
+  for (const TPoint p : c.expected) {
+    *out << " ";
+    PrintTo(p, out);
+  }
+}
 
 constexpr TRect kWide{-100, -100, 100, 100};
 
@@ -93,95 +90,95 @@ TEST_P(LineCover, PaintsExpectedPixelsInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Rule, LineCover,
     testing::Values(
-        CoverCase{"shallow", {0, 0}, {4, 1}, kWide, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
-        CoverCase{"shallow_reversed", {4, 1}, {0, 0}, kWide, {{4, 1}, {3, 1}, {2, 0}, {1, 0}}},
-        CoverCase{"steep", {0, 0}, {1, 4}, kWide, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
-        CoverCase{"steep_reversed", {1, 4}, {0, 0}, kWide, {{1, 4}, {1, 3}, {0, 2}, {0, 1}}},
-        CoverCase{"shallow_up", {0, 0}, {4, -1}, kWide, {{0, 0}, {1, 0}, {2, -1}, {3, -1}}},
+        CoverCase{"Shallow", {0, 0}, {4, 1}, kWide, {{0, 0}, {1, 0}, {2, 0}, {3, 1}}},
+        CoverCase{"ShallowReversed", {4, 1}, {0, 0}, kWide, {{4, 1}, {3, 1}, {2, 0}, {1, 0}}},
+        CoverCase{"Steep", {0, 0}, {1, 4}, kWide, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
+        CoverCase{"SteepReversed", {1, 4}, {0, 0}, kWide, {{1, 4}, {1, 3}, {0, 2}, {0, 1}}},
+        CoverCase{"ShallowUp", {0, 0}, {4, -1}, kWide, {{0, 0}, {1, 0}, {2, -1}, {3, -1}}},
         CoverCase{
-            "shallow_up_reversed", {4, -1}, {0, 0}, kWide, {{4, -1}, {3, -1}, {2, -1}, {1, 0}}},
-        CoverCase{"five_by_two", {0, 0}, {5, 2}, kWide, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
-        CoverCase{"five_by_two_reversed",
+            "ShallowUpReversed", {4, -1}, {0, 0}, kWide, {{4, -1}, {3, -1}, {2, -1}, {1, 0}}},
+        CoverCase{"FiveByTwo", {0, 0}, {5, 2}, kWide, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
+        CoverCase{"FiveByTwoReversed",
                   {5, 2},
                   {0, 0},
                   kWide,
                   {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}}},
-        CoverCase{"horizontal", {2, 3}, {6, 3}, kWide, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
-        CoverCase{"horizontal_reversed", {6, 3}, {2, 3}, kWide, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
-        CoverCase{"vertical", {1, -2}, {1, 2}, kWide, {{1, -2}, {1, -1}, {1, 0}, {1, 1}}},
-        CoverCase{"vertical_reversed", {1, 2}, {1, -2}, kWide, {{1, 2}, {1, 1}, {1, 0}, {1, -1}}},
-        CoverCase{"diagonal_down", {0, 0}, {3, 3}, kWide, {{0, 0}, {1, 1}, {2, 2}}},
-        CoverCase{"diagonal_down_reversed", {3, 3}, {0, 0}, kWide, {{3, 3}, {2, 2}, {1, 1}}},
-        CoverCase{"diagonal_up", {0, 0}, {3, -3}, kWide, {{0, 0}, {1, -1}, {2, -2}}},
-        CoverCase{"diagonal_left", {0, 0}, {-3, 3}, kWide, {{0, 0}, {-1, 1}, {-2, 2}}},
-        CoverCase{"step_right", {0, 0}, {1, 0}, kWide, {{0, 0}}},
-        CoverCase{"step_up", {0, 0}, {0, -1}, kWide, {{0, 0}}},
-        CoverCase{"step_diagonal", {0, 0}, {1, 1}, kWide, {{0, 0}}},
-        CoverCase{"step_diagonal_left", {5, 5}, {4, 6}, kWide, {{5, 5}}},
-        CoverCase{"zero_length", {2, 2}, {2, 2}, kWide, {}},
-        CoverCase{"tie_x_major_down", {0, 0}, {2, 1}, kWide, {{0, 0}, {1, 0}}},
-        CoverCase{"tie_x_major_down_reversed", {2, 1}, {0, 0}, kWide, {{2, 1}, {1, 0}}},
-        CoverCase{"tie_x_major_up", {0, 0}, {2, -1}, kWide, {{0, 0}, {1, -1}}},
-        CoverCase{"tie_x_major_up_reversed", {2, -1}, {0, 0}, kWide, {{2, -1}, {1, -1}}},
-        CoverCase{"tie_y_major", {0, 0}, {1, 2}, kWide, {{0, 0}, {0, 1}}},
-        CoverCase{"tie_y_major_reversed", {1, 2}, {0, 0}, kWide, {{1, 2}, {0, 1}}},
-        CoverCase{"ties_y_major_long",
+        CoverCase{"Horizontal", {2, 3}, {6, 3}, kWide, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
+        CoverCase{"HorizontalReversed", {6, 3}, {2, 3}, kWide, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
+        CoverCase{"Vertical", {1, -2}, {1, 2}, kWide, {{1, -2}, {1, -1}, {1, 0}, {1, 1}}},
+        CoverCase{"VerticalReversed", {1, 2}, {1, -2}, kWide, {{1, 2}, {1, 1}, {1, 0}, {1, -1}}},
+        CoverCase{"DiagonalDown", {0, 0}, {3, 3}, kWide, {{0, 0}, {1, 1}, {2, 2}}},
+        CoverCase{"DiagonalDownReversed", {3, 3}, {0, 0}, kWide, {{3, 3}, {2, 2}, {1, 1}}},
+        CoverCase{"DiagonalUp", {0, 0}, {3, -3}, kWide, {{0, 0}, {1, -1}, {2, -2}}},
+        CoverCase{"DiagonalLeft", {0, 0}, {-3, 3}, kWide, {{0, 0}, {-1, 1}, {-2, 2}}},
+        CoverCase{"StepRight", {0, 0}, {1, 0}, kWide, {{0, 0}}},
+        CoverCase{"StepUp", {0, 0}, {0, -1}, kWide, {{0, 0}}},
+        CoverCase{"StepDiagonal", {0, 0}, {1, 1}, kWide, {{0, 0}}},
+        CoverCase{"StepDiagonalLeft", {5, 5}, {4, 6}, kWide, {{5, 5}}},
+        CoverCase{"ZeroLength", {2, 2}, {2, 2}, kWide, {}},
+        CoverCase{"TieXMajorDown", {0, 0}, {2, 1}, kWide, {{0, 0}, {1, 0}}},
+        CoverCase{"TieXMajorDownReversed", {2, 1}, {0, 0}, kWide, {{2, 1}, {1, 0}}},
+        CoverCase{"TieXMajorUp", {0, 0}, {2, -1}, kWide, {{0, 0}, {1, -1}}},
+        CoverCase{"TieXMajorUpReversed", {2, -1}, {0, 0}, kWide, {{2, -1}, {1, -1}}},
+        CoverCase{"TieYMajor", {0, 0}, {1, 2}, kWide, {{0, 0}, {0, 1}}},
+        CoverCase{"TieYMajorReversed", {1, 2}, {0, 0}, kWide, {{1, 2}, {0, 1}}},
+        CoverCase{"TiesYMajorLong",
                   {0, 0},
                   {3, 6},
                   kWide,
                   {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}}},
         // Clipped: the pixels are those of the whole line that fall inside.
-        CoverCase{"clipped_both_ends",
+        CoverCase{"ClippedBothEnds",
                   {-3, 0},
                   {9, 4},
                   TRect{0, 0, 4, 4},
                   {{0, 1}, {1, 1}, {2, 2}, {3, 2}}},
-        CoverCase{"clip_empty_rect", {0, 0}, {5, 5}, TRect{0, 0, 0, 5}, {}},
-        CoverCase{"passes_beside_rect", {-5, 0}, {0, 5}, TRect{0, 0, 3, 3}, {}},
+        CoverCase{"ClipEmptyRect", {0, 0}, {5, 5}, TRect{0, 0, 0, 5}, {}},
+        CoverCase{"PassesBesideRect", {-5, 0}, {0, 5}, TRect{0, 0, 3, 3}, {}},
         // Extreme end points. Across the full range the ideal line crosses a
         // half-pixel a hair after the midpoint, which only exact arithmetic
         // places right.
-        CoverCase{"full_range_diagonal",
+        CoverCase{"FullRangeDiagonal",
                   {kMin, kMin},
                   {kMax, kMax},
                   TRect{0, 0, 4, 4},
                   {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-        CoverCase{"full_range_diagonal_reversed",
+        CoverCase{"FullRangeDiagonalReversed",
                   {kMax, kMax},
                   {kMin, kMin},
                   TRect{0, 0, 4, 4},
                   {{3, 3}, {2, 2}, {1, 1}, {0, 0}}},
-        CoverCase{"full_range_shallow",
+        CoverCase{"FullRangeShallow",
                   {kMin, 0},
                   {kMax, 1},
                   TRect{-2, -1, 2, 3},
                   {{-2, 0}, {-1, 0}, {0, 1}, {1, 1}}},
-        CoverCase{"full_range_shallow_reversed",
+        CoverCase{"FullRangeShallowReversed",
                   {kMax, 1},
                   {kMin, 0},
                   TRect{-2, -1, 2, 3},
                   {{1, 1}, {0, 1}, {-1, 0}, {-2, 0}}},
-        CoverCase{"full_range_steep",
+        CoverCase{"FullRangeSteep",
                   {0, kMin},
                   {1, kMax},
                   TRect{-1, -2, 3, 2},
                   {{0, -2}, {0, -1}, {1, 0}, {1, 1}}},
-        CoverCase{"full_range_steep_reversed",
+        CoverCase{"FullRangeSteepReversed",
                   {1, kMax},
                   {0, kMin},
                   TRect{-1, -2, 3, 2},
                   {{1, 1}, {1, 0}, {0, -1}, {0, -2}}},
-        CoverCase{"end_pixel_at_clip_corner",
+        CoverCase{"EndPixelAtClipCorner",
                   {kMin, kMin},
                   {0, 0},
                   TRect{-2, -2, 1, 1},
                   {{-2, -2}, {-1, -1}}},
-        CoverCase{"starts_past_max_corner",
+        CoverCase{"StartsPastMaxCorner",
                   {kMax, kMax - 1},
                   {kMax - 3, kMax - 1},
                   TRect{kMax - 2, kMax - 2, kMax, kMax},
                   {{kMax - 1, kMax - 1}, {kMax - 2, kMax - 1}}},
-        CoverCase{"ends_inside_max_corner",
+        CoverCase{"EndsInsideMaxCorner",
                   {kMax - 4, kMax - 1},
                   {kMax, kMax - 1},
                   TRect{kMax - 2, kMax - 2, kMax, kMax},
@@ -300,56 +297,6 @@ TEST(LineSpan, DownwardNeverStepsUpAndKeepsThePixels) {
     if (!(down == span)) ++turned;
   }
   EXPECT_GT(turned, 2000);
-}
-
-// Each band's share, carried from band to band, must be the number of the
-// span's pixels whose row lies in that band, for spans of every slope and
-// direction, starting anywhere in a band, and bands from one row upwards.
-TEST(BandSplit, SharesCountThePixelsInEachBand) {
-  LineMaker maker(8080);
-  int checked = 0;
-  int manyBands = 0;
-  for (int i = 0; i < 150000; ++i) {
-    const TRect clip = maker.NearbyClip(50, 60);
-    const auto [from, to] = maker.Line(clip);
-    const LineSpan span = Downward(ClipLine(from, to, clip));
-    if (span.count == 0 || span.errorReset >= (std::int64_t{1} << 15)) continue;
-    const std::int32_t heights[] = {1, 2, 3, 7, 8, 32, 1000};
-    const std::int32_t height = heights[maker.Uniform(0, 6)];
-    const std::int32_t firstBand = BandSplit::BandOf(span.first.y, height);
-    const std::int32_t lastBand = BandSplit::BandOf(span.last.y, height);
-    std::vector<std::int32_t> expected(static_cast<std::size_t>(lastBand - firstBand + 1), 0);
-    for (const TPoint p : Trace(span, clip)) {
-      const std::int32_t band = BandSplit::BandOf(p.y, height);
-      ASSERT_GE(band, firstBand);
-      ASSERT_LE(band, lastBand);
-      ++expected[static_cast<std::size_t>(band - firstBand)];
-    }
-    std::vector<std::int32_t> shares;
-    BandSplit split(span, height);
-    std::int64_t total = 0;
-    while (true) {
-      shares.push_back(split.Share());
-      total += split.Share();
-      ASSERT_EQ(total + split.Left(), span.count);
-      if (split.Left() == 0 || shares.size() > expected.size()) break;
-      split.Next();
-    }
-    ASSERT_EQ(shares, expected) << "line (" << from.x << "," << from.y << ")->(" << to.x << ","
-                                << to.y << "), bands of " << height;
-    ++checked;
-    if (expected.size() > 2) ++manyBands;
-  }
-  EXPECT_GT(checked, 5000);
-  EXPECT_GT(manyBands, 1800);
-}
-
-TEST(BandSplit, BandOfRoundsDown) {
-  const std::pair<std::int32_t, std::int32_t> cases[] = {
-      {0, 0},    {31, 0},   {32, 1},           {-1, -1},
-      {-32, -1}, {-33, -2}, {kMin, kMin / 32}, {kMax, kMax / 32}};
-  for (const auto& [y, band] : cases) EXPECT_EQ(BandSplit::BandOf(y, 32), band) << y;
-  EXPECT_EQ(BandSplit::BandOf(kMin, 3), -715827883);
 }
 
 }  // namespace

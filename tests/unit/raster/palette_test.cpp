@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
 
 #include "platform/raster/drawing_surface.h"
 
@@ -13,6 +16,21 @@ struct ColourCase {
   std::uint32_t value;  // the pen value's bits
   std::uint32_t pixel;  // 0x00RRGGBB
 };
+
+std::string Hex(std::uint32_t value, int digits) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
+  return text;
+}
+
+void PrintTo(const ColourCase& c, std::ostream* out) {
+  *out << "pen value 0x" << Hex(c.value, 8) << " gives pixel 0x" << Hex(c.pixel, 6);
+}
+
+// Named by the pen value's bits, which are what each case is about.
+std::string ValueName(const testing::TestParamInfo<ColourCase>& param) {
+  return "Value" + Hex(param.param.value, 8);
+}
 
 class ColourMapping : public testing::TestWithParam<ColourCase> {};
 
@@ -30,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Bit 24 clear: anything above the low 24 bits is ignored.
                     ColourCase{0x02000000u, 0x000000u}, ColourCase{0x02ABCDEFu, 0xEFCDABu},
                     ColourCase{0xFE123456u, 0x563412u}, ColourCase{0x80000001u, 0x010000u},
-                    ColourCase{0xFEFFFFFFu, 0xFFFFFFu}));
+                    ColourCase{0xFEFFFFFFu, 0xFFFFFFu}),
+    ValueName);
 
 INSTANTIATE_TEST_SUITE_P(
     Palette, ColourMapping,
@@ -49,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Only the low 16 bits index; bits 16-23 and above 24 are ignored.
                     ColourCase{0x01010005u, 0x800080u}, ColourCase{0x01FF000Du, 0xFF0000u},
                     ColourCase{0xFF000013u, 0xFFFFFFu}, ColourCase{0xFFFF0001u, 0x800000u},
-                    ColourCase{0xFFFFFFFFu, 0x000000u}));
+                    ColourCase{0xFFFFFFFFu, 0x000000u}),
+    ValueName);
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -26,6 +29,13 @@ struct DriverCase {
   std::string named;
 };
 
+void PrintTo(const DriverCase& c, std::ostream* out) {
+  *out << c.name << ": environment {";
+  for (const auto& [name, value] : c.environment) *out << " " << name << "='" << value << "'";
+  *out << " } tries " << (c.drivers ? "'" + *c.drivers + "'" : "SDL's own choice") << ", problem '"
+       << c.problem << "', names '" << c.named << "'";
+}
+
 class DriverChoice : public testing::TestWithParam<DriverCase> {};
 
 TEST_P(DriverChoice, FollowsTheEnvironment) {
@@ -40,35 +50,35 @@ const std::string kNoDisplay = "neither DISPLAY nor WAYLAND_DISPLAY is set";
 
 INSTANTIATE_TEST_SUITE_P(
     All, DriverChoice,
-    testing::Values(DriverCase{"x11", {{"DISPLAY", ":3"}}, "x11", "", "DISPLAY=:3"},
-                    DriverCase{"wayland",
+    testing::Values(DriverCase{"X11", {{"DISPLAY", ":3"}}, "x11", "", "DISPLAY=:3"},
+                    DriverCase{"Wayland",
                                {{"WAYLAND_DISPLAY", "wayland-1"}},
                                "wayland",
                                "",
                                "DISPLAY is not set, WAYLAND_DISPLAY=wayland-1"},
-                    DriverCase{"both",
+                    DriverCase{"Both",
                                {{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "w"}},
                                "x11,wayland",
                                "",
                                "DISPLAY=:0, WAYLAND_DISPLAY=w"},
-                    DriverCase{"neither", {}, std::nullopt, kNoDisplay, "DISPLAY is not set"},
-                    DriverCase{"empty_values",
+                    DriverCase{"Neither", {}, std::nullopt, kNoDisplay, "DISPLAY is not set"},
+                    DriverCase{"EmptyValues",
                                {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
                                std::nullopt,
                                kNoDisplay,
                                "DISPLAY is not set"},
                     // The user's own choice goes to SDL untouched, whatever it is.
-                    DriverCase{"user_choice",
+                    DriverCase{"UserChoice",
                                {{"SDL_VIDEODRIVER", "offscreen"}},
                                std::nullopt,
                                "",
                                "DISPLAY is not set"},
-                    DriverCase{"user_choice_with_display",
+                    DriverCase{"UserChoiceWithDisplay",
                                {{"SDL_VIDEODRIVER", "wayland"}, {"DISPLAY", ":1"}},
                                std::nullopt,
                                "",
                                "DISPLAY=:1"},
-                    DriverCase{"empty_user_choice",
+                    DriverCase{"EmptyUserChoice",
                                {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ":1"}},
                                "x11",
                                "",

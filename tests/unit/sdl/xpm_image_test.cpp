@@ -1,14 +1,14 @@
 // XPM reading: the image's size and pixels for each kind of colour value and
-// for one and two characters a pixel, one line naming each fault, and the
-// program's own icon as a 32 x 32 picture of at most 16 colours.
+// for one and two characters a pixel, and one line naming each fault.
 #include "platform/sdl/xpm_image.h"
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
-
 
 namespace {
 
@@ -54,6 +54,15 @@ struct FaultCase {
   const char* mention;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.name << ":";
+  for (const char* line : c.lines) {
+    if (line == nullptr) break;
+    *out << " \"" << line << "\"";
+  }
+  *out << " mentions \"" << c.mention << "\"";
+}
+
 class XpmFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(XpmFaults, AreNamed) {
@@ -67,24 +76,24 @@ TEST_P(XpmFaults, AreNamed) {
 INSTANTIATE_TEST_SUITE_P(
     All, XpmFaults,
     testing::Values(
-        FaultCase{"no_lines", {nullptr}, "no header"},
-        FaultCase{"short_header", {"2 2 1", nullptr}, "line 1: the header"},
-        FaultCase{"zero_width", {"0 2 1 1", nullptr}, "positive"},
-        FaultCase{"text_in_header", {"2 two 1 1", nullptr}, "positive"},
-        FaultCase{"too_large", {"5000 2 1 1", nullptr}, "too large"},
+        FaultCase{"NoLines", {nullptr}, "no header"},
+        FaultCase{"ShortHeader", {"2 2 1", nullptr}, "line 1: the header"},
+        FaultCase{"ZeroWidth", {"0 2 1 1", nullptr}, "positive"},
+        FaultCase{"TextInHeader", {"2 two 1 1", nullptr}, "positive"},
+        FaultCase{"TooLarge", {"5000 2 1 1", nullptr}, "too large"},
         FaultCase{
-            "no_colour_key", {"1 1 1 1", "x m black", "x"}, "line 2: the colour line has no 'c'"},
+            "NoColourKey", {"1 1 1 1", "x m black", "x"}, "line 2: the colour line has no 'c'"},
         FaultCase{
-            "unknown_name", {"1 1 1 1", "x c chartreuse", "x"}, "unknown colour 'chartreuse'"},
-        FaultCase{"bad_hex", {"1 1 1 1", "x c #12345G", "x"}, "unknown colour"},
-        FaultCase{"five_digits", {"1 1 1 1", "x c #12345", "x"}, "unknown colour"},
-        FaultCase{"missing_colour_line",
+            "UnknownName", {"1 1 1 1", "x c chartreuse", "x"}, "unknown colour 'chartreuse'"},
+        FaultCase{"BadHex", {"1 1 1 1", "x c #12345G", "x"}, "unknown colour"},
+        FaultCase{"FiveDigits", {"1 1 1 1", "x c #12345", "x"}, "unknown colour"},
+        FaultCase{"MissingColourLine",
                   {"1 1 2 1", "x c black", nullptr},
                   "line 3: a colour line is missing"},
-        FaultCase{"short_row", {"2 1 1 1", "x c black", "x"}, "line 3: the pixel row's length"},
+        FaultCase{"ShortRow", {"2 1 1 1", "x c black", "x"}, "line 3: the pixel row's length"},
         FaultCase{
-            "unknown_pixel", {"2 1 1 1", "x c black", "xy"}, "line 3: a pixel names no colour"},
-        FaultCase{"missing_row",
+            "UnknownPixel", {"2 1 1 1", "x c black", "xy"}, "line 3: a pixel names no colour"},
+        FaultCase{"MissingRow",
                   {"1 2 1 1", "x c black", "x", nullptr},
                   "line 4: a pixel row is missing"}),
     [](const testing::TestParamInfo<FaultCase>& tested) { return std::string(tested.param.name); });
