@@ -1,12 +1,11 @@
 // The program's window, Form1, as its stored description and its handlers
 // make it: the settings the description gives, where FormCreate parks the
 // pen, and FormKeyDown ending the program on Enter and on nothing else.
-#include "app/Unit1.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "app/Unit1.h"
 #include "platform/components/application.h"
 #include "platform/headless/headless_window_system.h"
 #include "tests/unit/raster/raster_printing.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "figure/drawing_pass.h"
-#include "tests/unit/figure/figure_fixture.h"
 #include "platform/raster/drawing_surface.h"
+#include "tests/unit/figure/figure_fixture.h"
 
 namespace {
 
@@ -103,8 +103,8 @@ struct ClientCase {
 };
 
 void PrintTo(const ClientCase& c, std::ostream* out) {
-  *out << "client " << c.client.width << "x" << c.client.height << ", at least "
-       << c.leastPainted << " pixels painted";
+  *out << "client " << c.client.width << "x" << c.client.height << ", at least " << c.leastPainted
+       << " pixels painted";
 }
 
 // A window manager's usual frame: borders and a title bar.

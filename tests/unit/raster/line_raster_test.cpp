@@ -95,14 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"Steep", {0, 0}, {1, 4}, kWide, {{0, 0}, {0, 1}, {0, 2}, {1, 3}}},
         CoverCase{"SteepReversed", {1, 4}, {0, 0}, kWide, {{1, 4}, {1, 3}, {0, 2}, {0, 1}}},
         CoverCase{"ShallowUp", {0, 0}, {4, -1}, kWide, {{0, 0}, {1, 0}, {2, -1}, {3, -1}}},
-        CoverCase{
-            "ShallowUpReversed", {4, -1}, {0, 0}, kWide, {{4, -1}, {3, -1}, {2, -1}, {1, 0}}},
+        CoverCase{"ShallowUpReversed", {4, -1}, {0, 0}, kWide, {{4, -1}, {3, -1}, {2, -1}, {1, 0}}},
         CoverCase{"FiveByTwo", {0, 0}, {5, 2}, kWide, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
-        CoverCase{"FiveByTwoReversed",
-                  {5, 2},
-                  {0, 0},
-                  kWide,
-                  {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}}},
+        CoverCase{
+            "FiveByTwoReversed", {5, 2}, {0, 0}, kWide, {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 0}}},
         CoverCase{"Horizontal", {2, 3}, {6, 3}, kWide, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
         CoverCase{"HorizontalReversed", {6, 3}, {2, 3}, kWide, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
         CoverCase{"Vertical", {1, -2}, {1, 2}, kWide, {{1, -2}, {1, -1}, {1, 0}, {1, 1}}},

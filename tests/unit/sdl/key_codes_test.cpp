@@ -45,16 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
     Common, KeyMapping,
     testing::Values(KeyCase{"Escape", SDLK_ESCAPE, 27}, KeyCase{"Space", SDLK_SPACE, 32},
                     KeyCase{"Backspace", SDLK_BACKSPACE, 8}, KeyCase{"Tab", SDLK_TAB, 9},
-                    KeyCase{"A", SDLK_a, 'A'}, KeyCase{"M", SDLK_m, 'M'},
-                    KeyCase{"Z", SDLK_z, 'Z'}, KeyCase{"Digit0", SDLK_0, '0'},
-                    KeyCase{"Digit9", SDLK_9, '9'}, KeyCase{"F1", SDLK_F1, 112},
-                    KeyCase{"F12", SDLK_F12, 123}, KeyCase{"F13", SDLK_F13, 124},
-                    KeyCase{"F24", SDLK_F24, 135}, KeyCase{"Left", SDLK_LEFT, 37},
-                    KeyCase{"Down", SDLK_DOWN, 40}, KeyCase{"Home", SDLK_HOME, 36},
-                    KeyCase{"Delete", SDLK_DELETE, 46}, KeyCase{"LeftShift", SDLK_LSHIFT, 16},
-                    KeyCase{"RightCtrl", SDLK_RCTRL, 17}, KeyCase{"LeftAlt", SDLK_LALT, 18},
-                    KeyCase{"Keypad0", SDLK_KP_0, 96}, KeyCase{"Keypad9", SDLK_KP_9, 105},
-                    KeyCase{"KeypadMinus", SDLK_KP_MINUS, 109},
+                    KeyCase{"A", SDLK_a, 'A'}, KeyCase{"M", SDLK_m, 'M'}, KeyCase{"Z", SDLK_z, 'Z'},
+                    KeyCase{"Digit0", SDLK_0, '0'}, KeyCase{"Digit9", SDLK_9, '9'},
+                    KeyCase{"F1", SDLK_F1, 112}, KeyCase{"F12", SDLK_F12, 123},
+                    KeyCase{"F13", SDLK_F13, 124}, KeyCase{"F24", SDLK_F24, 135},
+                    KeyCase{"Left", SDLK_LEFT, 37}, KeyCase{"Down", SDLK_DOWN, 40},
+                    KeyCase{"Home", SDLK_HOME, 36}, KeyCase{"Delete", SDLK_DELETE, 46},
+                    KeyCase{"LeftShift", SDLK_LSHIFT, 16}, KeyCase{"RightCtrl", SDLK_RCTRL, 17},
+                    KeyCase{"LeftAlt", SDLK_LALT, 18}, KeyCase{"Keypad0", SDLK_KP_0, 96},
+                    KeyCase{"Keypad9", SDLK_KP_9, 105}, KeyCase{"KeypadMinus", SDLK_KP_MINUS, 109},
                     KeyCase{"Semicolon", SDLK_SEMICOLON, 186}, KeyCase{"Quote", SDLK_QUOTE, 222},
                     KeyCase{"Backquote", SDLK_BACKQUOTE, 192}),
     KeyName);
@@ -102,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ModifierCase{"ShiftCtrlAlt", KMOD_LSHIFT | KMOD_RCTRL | KMOD_LALT, true, true,
                                  true},
                     // Lock keys are not modifiers of a key press.
-                    ModifierCase{"Locks", KMOD_NUM | KMOD_CAPS | KMOD_SCROLL, false, false,
-                                 false}),
+                    ModifierCase{"Locks", KMOD_NUM | KMOD_CAPS | KMOD_SCROLL, false, false, false}),
     [](const testing::TestParamInfo<ModifierCase>& tested) {
       return std::string(tested.param.name);
     });

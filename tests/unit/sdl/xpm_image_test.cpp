@@ -83,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"TooLarge", {"5000 2 1 1", nullptr}, "too large"},
         FaultCase{
             "NoColourKey", {"1 1 1 1", "x m black", "x"}, "line 2: the colour line has no 'c'"},
-        FaultCase{
-            "UnknownName", {"1 1 1 1", "x c chartreuse", "x"}, "unknown colour 'chartreuse'"},
+        FaultCase{"UnknownName", {"1 1 1 1", "x c chartreuse", "x"}, "unknown colour 'chartreuse'"},
         FaultCase{"BadHex", {"1 1 1 1", "x c #12345G", "x"}, "unknown colour"},
         FaultCase{"FiveDigits", {"1 1 1 1", "x c #12345", "x"}, "unknown colour"},
         FaultCase{"MissingColourLine",
