@@ -4,6 +4,7 @@
 #   build/       Release build: pelimor, pelimor-render, pelimor-bench, tests,
 #                and the Debian package that `make deb` makes there
 #   build-asan/  the unit tests alone, under AddressSanitizer and UBSan
+#   build-fuzz/  `make fuzz`: the fuzzer, the inputs it finds, any that fail
 
 BUILD_DIR := build
 ASAN_DIR := build-asan
@@ -66,12 +67,10 @@ bench: build
 	fi
 
 fuzz: packages-test
-	@if [ -f tests/fuzz/run.sh ]; then bash tests/fuzz/run.sh; \
-	else echo "No fuzzer yet: tests/fuzz/run.sh does not exist."; fi
+	@bash tests/fuzz/run.sh
 
 soak: packages-test build
-	@if [ -f tests/soak/run.sh ]; then bash tests/soak/run.sh; \
-	else echo "No soak run yet: tests/soak/run.sh does not exist."; fi
+	@bash tests/soak/run.sh
 
 clean:
 	@rm -rf $(BUILD_DIR)/ build-*/

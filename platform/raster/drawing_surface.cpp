@@ -69,6 +69,8 @@ void DrawingSurface::Resize(std::int32_t width, std::int32_t height) {
   // Old damage may lie outside the new size, and whoever resized knows the
   // whole surface changed.
   damage_ = {};
+  resolvedColour_ = clBlack;
+  resolvedPixel_ = 0;
 }
 
 void DrawingSurface::DrawIn(std::uint32_t* storage) {

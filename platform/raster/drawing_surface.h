@@ -32,7 +32,9 @@ class DrawingSurface : public LineTarget {
   std::int32_t Height() const { return height_; }
 
   // Takes a new size and starts black, in the surface's own storage; pending
-  // lines are dropped.
+  // lines are dropped. The surface is then as a new one of that size: nothing
+  // drawn before affects what it does next (the fuzzer relies on this to use
+  // one surface for every input).
   void Resize(std::int32_t width, std::int32_t height);
 
   // Draws in `storage` from now on: Width() x Height() pixels, row-major with

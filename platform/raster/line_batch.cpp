@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -67,12 +68,15 @@ void LineBatch::SetSize(std::int32_t width, std::int32_t height) {
   bandHeight_ = bandShift_ == 0 ? 0 : std::int32_t{1} << bandShift_;
   const std::size_t bands =
       bandHeight_ == 0 ? 0 : static_cast<std::size_t>((height_ + bandHeight_ - 1) >> bandShift_);
-  if (bandStart_.size() < bands + 1) {
-    bandStart_.resize(bands + 1);
-    bandFill_.resize(bands + 1);
-  }
+  // Exactly as many band entries as a new batch of this size has, so that a
+  // sanitizer sees any read past them; shrinking keeps the storage.
+  bandStart_.resize(bands + 1);
+  bandFill_.resize(bands + 1);
   // A line can cross every band.
   if (visits_.size() < bands) visits_.resize(bands);
+  // No slot names a line of an earlier size: a batch sized anew finds its
+  // repeats just as a new one does.
+  std::memset(latest_.data(), 0, latest_.size() * sizeof(latest_[0]));
   Clear();
 }
 

@@ -38,8 +38,9 @@ class LineBatch {
   // memory: `entries` only bounds the count.
   LineBatch(std::size_t lines, std::size_t entries, std::size_t visits);
 
-  // For a row-major buffer of width x height pixels; drops what is held.
-  // Allocates only when the buffer needs more bands than ever before.
+  // For a row-major buffer of width x height pixels; drops what is held and
+  // is then as a new batch of that size. Allocates only when the buffer
+  // needs more bands than ever before.
   void SetSize(std::int32_t width, std::int32_t height);
 
   // Rows in a band: the largest power of two, eight or more, whose rows

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "fuzz_input.h"
@@ -32,10 +33,15 @@ class Picture {
  public:
   explicit Picture(TSize size) { Resize(size); }
 
+  // The storage only grows, and is cleared with memset, which under ASan is
+  // many times quicker than a loop of checked stores; one picture serves
+  // every input.
   void Resize(TSize size) {
     width_ = std::max(size.width, 0);
     height_ = std::max(size.height, 0);
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+    area_ = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (pixels_.size() < area_) pixels_.resize(area_);
+    if (area_ > 0) std::memset(pixels_.data(), 0, area_ * sizeof(std::uint32_t));
     damage_ = {};
   }
 
@@ -63,7 +69,9 @@ class Picture {
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   std::uint32_t At(std::int32_t x, std::int32_t y) const { return pixels_[Index(x, y)]; }
-  const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+  // Width() x Height() pixels, row-major.
+  const std::uint32_t* Pixels() const { return pixels_.data(); }
+  std::size_t Area() const { return area_; }
 
  private:
   std::size_t Index(std::int32_t x, std::int32_t y) const {
@@ -73,7 +81,8 @@ class Picture {
 
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  std::size_t area_ = 0;
+  std::vector<std::uint32_t> pixels_;  // the first area_ are the picture
   TRect damage_;
 };
 
@@ -86,7 +95,7 @@ void CheckPixels(DrawingSurface& surface, const Picture& expected, std::size_t b
     __builtin_trap();
   }
   const std::uint32_t* pixels = surface.Pixels();
-  const std::uint32_t* want = expected.Pixels().data();
+  const std::uint32_t* want = expected.Pixels();
   if (std::equal(want + begin, want + end, pixels + begin)) return;
   const auto at = static_cast<std::size_t>(
       std::mismatch(want + begin, want + end, pixels + begin).first - want);
@@ -96,7 +105,7 @@ void CheckPixels(DrawingSurface& surface, const Picture& expected, std::size_t b
 }
 
 void CheckAllPixels(DrawingSurface& surface, const Picture& expected) {
-  CheckPixels(surface, expected, 0, expected.Pixels().size());
+  CheckPixels(surface, expected, 0, expected.Area());
 }
 
 // A read between lines. It must flush whatever the surface holds back, and
@@ -104,7 +113,7 @@ void CheckAllPixels(DrawingSurface& surface, const Picture& expected) {
 // compared, since the final comparison still sees the rest.
 void CheckPixelsMidway(DrawingSurface& surface, const Picture& expected, FuzzedDataProvider& in) {
   constexpr std::size_t kBand = std::size_t{1} << 18;
-  const std::size_t area = expected.Pixels().size();
+  const std::size_t area = expected.Area();
   if (area <= kBand) return CheckAllPixels(surface, expected);
   const auto width = static_cast<std::size_t>(expected.Width());
   const std::size_t rows = kBand / width + 1;
@@ -140,11 +149,26 @@ void CheckDamage(DrawingSurface& surface, Picture& expected) {
 
 }  // namespace
 
+// The surface's pixels shrink and grow from input to input within the same
+// storage, and the vector annotations clear the shadow of what they give
+// back. By default ASan clears a large shadow region by mapping it anew,
+// which costs a page fault per 32 KB of pixels at the next touch; a memset
+// is far cheaper here and checks the same.
+extern "C" const char* __asan_default_options() { return "clear_shadow_mmap_threshold=1073741824"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // One surface serves every input: a resized surface is as a new one of that
+  // size (its own contract), and making one costs its held-line tables, about
+  // 10 MB, which under ASan take far longer to map and clear than an input
+  // takes to run. The harness annotates vectors (_GLIBCXX_SANITIZE_VECTOR),
+  // so storage kept from a larger input is out of bounds as a new surface's
+  // would be.
+  static DrawingSurface surface(0, 0);
+  static Picture expected(TSize{});
   FuzzedDataProvider in(data, size);
   const TSize start = fuzz_input::PickSize(in, 1);
-  DrawingSurface surface(start.width, start.height);
-  Picture expected(start);
+  surface.Resize(start.width, start.height);
+  expected.Resize(start);
 
   for (int op = 0; op < kMaxOperations && in.remaining_bytes() > 0; ++op) {
     const TSize current{expected.Width(), expected.Height()};
