@@ -99,7 +99,7 @@ void AddIdentityCheck(const std::string& build, bool (*same)()) {
 namespace {
 
 void SdlLines(benchmark::State& state) {
-  const std::vector<Line>& lines = PassLines();
+  const std::vector<Line>& lines = pass_cases::PassLines();
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, kScreen.width, kScreen.height, 32, SDL_PIXELFORMAT_RGB888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
