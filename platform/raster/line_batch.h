@@ -14,8 +14,9 @@
 // paint. The figure redraws many of its lines unchanged from step to step,
 // and a whole pass draws each of its lines about 27 times over; the batch
 // keeps each distinct line once, with the number and colour of its latest
-// drawing, so a repeat costs no memory and needs no clipping, and the lines
-// are painted in the order of their latest drawings.
+// drawing, so a repeat costs no memory and needs no clipping: repeats are
+// found by a hash table of the lines' end points. The lines are painted in
+// the order of their latest drawings, into which an LSD radix sort puts them.
 //
 // All memory is taken when the batch is made or sized; a batch that is full
 // refuses a line, and its owner draws the batch and adds the line again.
