@@ -74,8 +74,7 @@ std::vector<Line> RecordPasses(void (*pass)(), int passes) {
 const std::vector<Line>& PassLines() {
   static const std::vector<Line> lines = [] {
     const std::vector<Line> both = RecordPasses(&Tick, 2);
-    return std::vector<Line>(both.begin() + static_cast<std::ptrdiff_t>(kLinesPerPass),
-                             both.end());
+    return std::vector<Line>(both.begin() + static_cast<std::ptrdiff_t>(kLinesPerPass), both.end());
   }();
   return lines;
 }

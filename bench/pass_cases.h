@@ -168,8 +168,7 @@ inline benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* ben
 // after their names.
 template <class Surface>
 void RegisterSurfaceCases(const std::string& suffix) {
-  Timed(benchmark::RegisterBenchmark(("a_whole_pass" + suffix).c_str(),
-                                     WholePass<Surface, &Tick>));
+  Timed(benchmark::RegisterBenchmark(("a_whole_pass" + suffix).c_str(), WholePass<Surface, &Tick>));
   Timed(benchmark::RegisterBenchmark(("c_lines" + suffix).c_str(), Lines<Surface>));
   Timed(benchmark::RegisterBenchmark(("c2_lines_flushed_per_frame" + suffix).c_str(),
                                      LinesFlushedPerFrame<Surface>));

@@ -11,7 +11,8 @@
 namespace {
 
 bool DrawsTheProgramsLines() {
-  return pass_cases::RecordPasses(&DrawFigurePass, 2) == pass_cases::RecordPasses(&pass_cases::Tick, 2);
+  return pass_cases::RecordPasses(&DrawFigurePass, 2) ==
+         pass_cases::RecordPasses(&pass_cases::Tick, 2);
 }
 
 const bool registered = [] {

@@ -253,8 +253,8 @@ void LineBatch::PaintBands(std::uint32_t* pixels, Columns columns) {
     if constexpr (kRasterPieces.fetchAhead) {
       if (band + 1 < bands && bandStart_[band + 2] > end) {
         const auto top = static_cast<std::int32_t>((band + 1) << bandShift_);
-        ahead = RegionFetch(pixels, width_, top, std::min(bandHeight_, height_ - top),
-                            columns.left, columns.right);
+        ahead = RegionFetch(pixels, width_, top, std::min(bandHeight_, height_ - top), columns.left,
+                            columns.right);
       }
     }
     for (std::int32_t v = bandStart_[band]; v < end; ++v) {

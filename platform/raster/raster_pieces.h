@@ -29,23 +29,28 @@ struct RasterPieces {
 
 #if defined(PELIMOR_WITHOUT_HELD_LINES)
 #define PELIMOR_RASTER_BUILD without_held_lines
-#define PELIMOR_RASTER_PIECES {.heldLines = false, .merging = false}
 #elif defined(PELIMOR_WITHOUT_MERGING)
 #define PELIMOR_RASTER_BUILD without_merging
-#define PELIMOR_RASTER_PIECES {.merging = false}
 #elif defined(PELIMOR_WITHOUT_LANES)
 #define PELIMOR_RASTER_BUILD without_lanes
-#define PELIMOR_RASTER_PIECES {.lanes = false}
 #elif defined(PELIMOR_WITHOUT_FETCH_AHEAD)
 #define PELIMOR_RASTER_BUILD without_fetch_ahead
-#define PELIMOR_RASTER_PIECES {.fetchAhead = false}
 #else
 #define PELIMOR_RASTER_BUILD whole_engine
-#define PELIMOR_RASTER_PIECES {}
 #endif
 
 inline namespace PELIMOR_RASTER_BUILD {
-inline constexpr RasterPieces kRasterPieces PELIMOR_RASTER_PIECES;
-}  // namespace PELIMOR_RASTER_BUILD
 
-#undef PELIMOR_RASTER_PIECES
+inline constexpr RasterPieces kRasterPieces {
+#if defined(PELIMOR_WITHOUT_HELD_LINES)
+  .heldLines = false, .merging = false,
+#elif defined(PELIMOR_WITHOUT_MERGING)
+  .merging = false,
+#elif defined(PELIMOR_WITHOUT_LANES)
+  .lanes = false,
+#elif defined(PELIMOR_WITHOUT_FETCH_AHEAD)
+  .fetchAhead = false,
+#endif
+};
+
+}  // namespace PELIMOR_RASTER_BUILD

@@ -113,10 +113,8 @@ inline SpanLanes::Step SpanLanes::Constants() const {
   Step step;
   step.drop = Spread<offsetof(LaneStep, drop) / 2>(packed);
   step.reset = Spread<offsetof(LaneStep, reset) / 2>(packed);
-  step.round =
-      __builtin_convertvector(Spread<offsetof(LaneStep, round) / 2>(packed), LaneIndices);
-  step.minor =
-      __builtin_convertvector(Spread<offsetof(LaneStep, minor) / 2>(packed), LaneIndices);
+  step.round = __builtin_convertvector(Spread<offsetof(LaneStep, round) / 2>(packed), LaneIndices);
+  step.minor = __builtin_convertvector(Spread<offsetof(LaneStep, minor) / 2>(packed), LaneIndices);
   return step;
 }
 

@@ -20,8 +20,8 @@ class SpanSteps {
     assert(span.count > 0 && SpanLanes::Fits(span));
     const std::int32_t major = span.majorSign * (span.xMajor ? 1 : rowLength);
     const std::int32_t minor = span.minorSign * (span.xMajor ? rowLength : 1);
-    index_ = static_cast<std::uint16_t>(span.first.x +
-                                        (std::int64_t{span.first.y} - top) * rowLength);
+    index_ =
+        static_cast<std::uint16_t>(span.first.x + (std::int64_t{span.first.y} - top) * rowLength);
     error_ = static_cast<std::int32_t>(span.error);
     step_ = static_cast<std::int32_t>(span.errorStep);
     reset_ = static_cast<std::int32_t>(span.errorReset);

@@ -36,9 +36,8 @@ TEST(SpanSteps, BandByBandPaintsEachBandsPixelsInOrder) {
     const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::uint32_t> expected(area, 0);
     std::uint32_t place = 0;
-    TraceSpan(span, 0, 1, width, [&](std::ptrdiff_t index) {
-      expected[static_cast<std::size_t>(index)] = ++place;
-    });
+    TraceSpan(span, 0, 1, width,
+              [&](std::ptrdiff_t index) { expected[static_cast<std::size_t>(index)] = ++place; });
 
     const std::int32_t firstBand = span.first.y / bandHeight;
     const std::int32_t lastBand = span.last.y / bandHeight;
