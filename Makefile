@@ -20,7 +20,7 @@ CTEST := ctest --output-on-failure --timeout $(TEST_TIMEOUT)
 MAKEFLAGS += --no-print-directory
 
 .DEFAULT_GOAL := build
-.PHONY: build run test deb bench fuzz soak clean help packages packages-test
+.PHONY: build run test deb bench bench-pieces fuzz soak clean help packages packages-test
 
 help:
 	@echo "make build   Release build into $(BUILD_DIR)/"
@@ -28,6 +28,7 @@ help:
 	@echo "make test    unit tests under ASan+UBSan, then the full suite on the Release build"
 	@echo "make deb     build, then the Debian package $(BUILD_DIR)/pelimor_VERSION_ARCH.deb"
 	@echo "make bench   build, then run the benchmarks"
+	@echo "make bench-pieces  what each optimisation buys the running program (about 15 minutes)"
 	@echo "make fuzz    run the fuzzer (tests/fuzz/run.sh)"
 	@echo "make soak    run the long-running check (tests/soak/run.sh)"
 	@echo "make clean   remove the build directories"
@@ -65,6 +66,12 @@ bench: build
 	@if [ -f bench/running_program.sh ] && command -v Xvfb >/dev/null 2>&1; then \
 	  bash bench/running_program.sh; \
 	fi
+
+# The running program against its builds with one optimisation left out
+# (bench/pieces_on_screen.sh), under Xvfb.
+bench-pieces: build packages-test
+	@cmake --build $(BUILD_DIR) -j$(JOBS) --target pelimor-pieces
+	@bash bench/pieces_on_screen.sh $(BUILD_DIR)
 
 fuzz: packages-test
 	@bash tests/fuzz/run.sh

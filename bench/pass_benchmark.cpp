@@ -17,141 +17,88 @@
 //
 // and the ratios (d)/(c), (e)/(b) and ((d) + (e))/(a), since absolute times
 // drift on shared machines while ratios from one run hold.
+//
+// Then what each optimisation buys: (a), (c), (c2) and (c3) again on the
+// raster engine built without held lines (each line painted as it comes, by
+// the plain span walk), without merging repeats, without lanes and without
+// fetching ahead, and (a) and (b) on the figure without its trigonometry
+// memo (reduced_engine_cases.cpp, without_memo_cases.cpp), each named after
+// its build (c_lines_without_lanes, ...) and interleaved with the rest; and
+// for each, its time over the whole build's.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/Unit1.h"
+#include "bench/pass_cases.h"
 #include "figure/drawing_pass.h"
 #include "figure/extended_math.h"
 #include "figure/polar_offsets.h"
 #include "platform/components/application.h"
 #include "platform/headless/headless_window_system.h"
-#include "platform/pacing/paced_target.h"
+#include "platform/raster/drawing_surface.h"
 
-namespace {
+using pass_cases::kScreen;
+using pass_cases::Line;
 
-constexpr TSize kScreen{1920, 1080};
-// What the window shows a frame at 60 frames a second, at its pace: 15,000
-// lines, a pass of about a second.
-constexpr std::chrono::microseconds kFrame(16'667);
-constexpr auto kLinesPerFrame = static_cast<std::size_t>(kPassLinesPerSecond / 60);
+namespace pass_cases {
 
-struct Line {
-  TPoint from;
-  TPoint to;
-  TColor colour;
-};
+Window::Window() {
+  Application->Initialize(std::make_unique<HeadlessWindowSystem>(kScreen, TFrameExtents{}));
+  Application->CreateForm(Form1);
+}
 
-class Recorder : public LineTarget {
- public:
-  void DrawLine(TPoint from, TPoint to, TColor colour) override {
-    lines.push_back({from, to, colour});
-  }
-  std::vector<Line> lines;
-};
+Window::~Window() {
+  Application->Reset();
+  Form1 = nullptr;
+}
 
-class Counter : public LineTarget {
- public:
-  void DrawLine(TPoint, TPoint to, TColor) override { sum += to.x ^ to.y; }
-  std::int64_t sum = 0;
-};
+void Tick() { Form1->Timer1Timer(nullptr); }
 
-// Form1 built headless, maximized to the screen, as the program has it.
-class Window {
- public:
-  Window() {
-    Application->Initialize(std::make_unique<HeadlessWindowSystem>(kScreen, TFrameExtents{}));
-    Application->CreateForm(Form1);
-  }
-  ~Window() {
-    Application->Reset();
-    Form1 = nullptr;
-  }
-  DrawingSurface& Surface() { return static_cast<HeadlessWindowHost&>(*Form1->Host()).Surface(); }
-};
+std::vector<Line> RecordPasses(void (*pass)(), int passes) {
+  Window window;
+  Recorder recorder;
+  recorder.lines.reserve(kLinesPerPass * static_cast<std::size_t>(passes));
+  Form1->Canvas->SetTarget(&recorder);
+  for (int i = 0; i < passes; ++i) pass();
+  return std::move(recorder.lines);
+}
 
 const std::vector<Line>& PassLines() {
   static const std::vector<Line> lines = [] {
-    Window window;
-    Recorder recorder;
-    recorder.lines.reserve(900000);
-    Form1->Canvas->SetTarget(&recorder);
-    Form1->Timer1Timer(nullptr);
-    Form1->Timer1Timer(nullptr);  // the second pass, in the colours it has
-    std::vector<Line> second(recorder.lines.begin() + 900000, recorder.lines.end());
-    return second;
+    const std::vector<Line> both = RecordPasses(&Tick, 2);
+    return std::vector<Line>(both.begin() + static_cast<std::ptrdiff_t>(kLinesPerPass), both.end());
   }();
   return lines;
 }
 
-void WholePass(benchmark::State& state) {
-  Window window;
-  for (auto _ : state) {
-    Form1->Timer1Timer(nullptr);
-    window.Surface().Flush();
-  }
+const std::vector<std::uint32_t>& WholeEnginePicture() {
+  static const std::vector<std::uint32_t> picture = PictureOf<DrawingSurface>();
+  return picture;
 }
 
-void Geometry(benchmark::State& state) {
-  Window window;
-  Counter counter;
-  Form1->Canvas->SetTarget(&counter);
-  for (auto _ : state) Form1->Timer1Timer(nullptr);
-  benchmark::DoNotOptimize(counter.sum);
+std::vector<std::pair<std::string, bool (*)()>>& IdentityChecks() {
+  static std::vector<std::pair<std::string, bool (*)()>> checks;
+  return checks;
 }
 
-void Lines(benchmark::State& state) {
-  const std::vector<Line>& lines = PassLines();
-  DrawingSurface surface(kScreen.width, kScreen.height);
-  for (auto _ : state) {
-    for (const Line& line : lines) surface.DrawLine(line.from, line.to, line.colour);
-    surface.Flush();
-  }
+void AddIdentityCheck(const std::string& build, bool (*same)()) {
+  IdentityChecks().emplace_back(build, same);
 }
 
-void LinesFlushedPerFrame(benchmark::State& state) {
-  const std::vector<Line>& lines = PassLines();
-  DrawingSurface surface(kScreen.width, kScreen.height);
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      surface.DrawLine(lines[i].from, lines[i].to, lines[i].colour);
-      if ((i + 1) % kLinesPerFrame == 0) benchmark::DoNotOptimize(surface.TakeDamage());
-    }
-    benchmark::DoNotOptimize(surface.TakeDamage());
-  }
-}
+}  // namespace pass_cases
 
-void LinesPacedPerFrame(benchmark::State& state) {
-  const std::vector<Line>& lines = PassLines();
-  DrawingSurface surface(kScreen.width, kScreen.height);
-  for (auto _ : state) {
-    auto frameEnd = std::chrono::steady_clock::now() + kFrame;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      surface.DrawLine(lines[i].from, lines[i].to, lines[i].colour);
-      if ((i + 1) % kLinesPerFrame == 0) {
-        benchmark::DoNotOptimize(surface.TakeDamage());
-        // The wait is not the drawing's cost; what it leaves behind is.
-        state.PauseTiming();
-        std::this_thread::sleep_until(frameEnd);
-        frameEnd += kFrame;
-        state.ResumeTiming();
-      }
-    }
-    benchmark::DoNotOptimize(surface.TakeDamage());
-  }
-}
+namespace {
 
 void SdlLines(benchmark::State& state) {
-  const std::vector<Line>& lines = PassLines();
+  const std::vector<Line>& lines = pass_cases::PassLines();
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, kScreen.width, kScreen.height, 32, SDL_PIXELFORMAT_RGB888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -185,8 +132,8 @@ void LiteralLineToPolar(double radius, double angle) {
 }
 
 void LiteralGeometry(benchmark::State& state) {
-  Window window;
-  Counter counter;
+  pass_cases::Window window;
+  pass_cases::Counter counter;
   Form1->Canvas->SetTarget(&counter);
   constexpr double kRadii[] = {450, 300, 180, 100, 60};
   for (auto _ : state) {
@@ -244,25 +191,49 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> singles;
 };
 
-}  // namespace
+const bool registered = [] {
+  using namespace pass_cases;
+  RegisterSurfaceCases<DrawingSurface>("");
+  Timed(benchmark::RegisterBenchmark("b_geometry", Geometry<&Tick>));
+  Timed(benchmark::RegisterBenchmark("d_sdl_lines", SdlLines));
+  Timed(benchmark::RegisterBenchmark("e_literal_geometry", LiteralGeometry));
+  return true;
+}();
 
-// Each repetition runs for at least half a second; the repetitions of all
-// cases are interleaved at random (see main), so that a slow spell of the
-// machine falls on every case alike rather than on whichever ran then.
-BENCHMARK(WholePass)->Name("a_whole_pass")->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(Geometry)->Name("b_geometry")->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(Lines)->Name("c_lines")->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(LinesFlushedPerFrame)
-    ->Name("c2_lines_flushed_per_frame")
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5);
-// A pass takes about a second of waiting: one per repetition.
-BENCHMARK(LinesPacedPerFrame)
-    ->Name("c3_lines_paced_per_frame")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(SdlLines)->Name("d_sdl_lines")->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(LiteralGeometry)->Name("e_literal_geometry")->Unit(benchmark::kMillisecond)->MinTime(0.5);
+// What each optimisation buys: each case's time without it over its time
+// with it, from one run's medians.
+void PrintPieces(const RatioReporter& reporter) {
+  struct Piece {
+    const char* build;
+    const char* what;
+  };
+  const Piece pieces[] = {
+      {"without_held_lines", "held lines, painted band by band"},
+      {"without_merging", "repeats merged into the line held"},
+      {"without_lanes", "eight-lane spans"},
+      {"without_fetch_ahead", "the next band fetched ahead"},
+      {"without_memo", "the trigonometry memo"},
+  };
+  const char* const cases[] = {"a_whole_pass", "b_geometry", "c_lines",
+                               "c2_lines_flushed_per_frame", "c3_lines_paced_per_frame"};
+  std::printf("\nwhat each piece buys, time without it / with it (medians):\n");
+  std::printf("  %-34s %8s %8s %8s %8s %8s\n", "piece", "(a)", "(b)", "(c)", "(c2)", "(c3)");
+  for (const Piece& piece : pieces) {
+    std::printf("  %-34s", piece.what);
+    for (const char* name : cases) {
+      const double with = reporter.Milliseconds(name);
+      const double without = reporter.Milliseconds(std::string(name) + "_" + piece.build);
+      if (with > 0 && without > 0) {
+        std::printf(" %7.2fx", without / with);
+      } else {
+        std::printf(" %8s", "-");
+      }
+    }
+    std::printf("\n");
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Seven interleaved repetitions of every case unless the command line
@@ -274,6 +245,14 @@ int main(int argc, char** argv) {
   args.insert(args.begin() + 1, {repetitions, interleaving, aggregatesOnly});
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
+  // A reduced build is worth measuring only if it draws what the whole one
+  // does.
+  for (const auto& [build, same] : pass_cases::IdentityChecks()) {
+    if (!same()) {
+      std::fprintf(stderr, "pelimor-bench: the build %s draws another picture\n", build.c_str());
+      return 1;
+    }
+  }
   RatioReporter reporter;
   // The paced case sleeps, and on a virtual machine whatever runs after a
   // spell of sleeping runs slow for a while: it comes last, on its own.
@@ -307,6 +286,7 @@ int main(int argc, char** argv) {
     std::printf("lines paced over a second (c3) %.1f ms: %.2f times (c2), the price of waiting\n",
                 c3, c3 / c2);
   }
+  PrintPieces(reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -29,6 +29,8 @@ constexpr double kAngleLimit = 1440;
 
 }  // namespace
 
+inline namespace PELIMOR_FIGURE_BUILD {
+
 void AdvancePenColour(std::int32_t i) {
   TPen& pen = *Form1->Canvas->Pen;
   // The increase is added to the whole number, not to one channel, so lower
@@ -78,3 +80,5 @@ void DrawFigurePass() {
     if (a > kAngleLimit) a = 0;
   }
 }
+
+}  // namespace PELIMOR_FIGURE_BUILD

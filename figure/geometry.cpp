@@ -17,6 +17,8 @@
 
 using figure::PolarOffset;
 
+inline namespace PELIMOR_FIGURE_BUILD {
+
 void MoveToCentre() {
   const std::int32_t cx = Form1->Width() / 2;
   const std::int32_t cy = Form1->Height() / 2;
@@ -39,3 +41,5 @@ void DrawPentagon(double radius, double angle) {
     LineToPolar(radius, corner);
   }
 }
+
+}  // namespace PELIMOR_FIGURE_BUILD

@@ -14,6 +14,7 @@
 #include "figure/sequence_memo.h"
 
 namespace figure {
+inline namespace PELIMOR_FIGURE_BUILD {
 
 namespace {
 
@@ -98,7 +99,7 @@ bool FitsTheMemo(double radius) {
 }  // namespace
 
 Offset PolarOffset(double radius, double angle) {
-  if (!FitsTheMemo(radius)) return QuickPolarOffset(radius, angle);
+  if (!kTrigonometryMemo || !FitsTheMemo(radius)) return QuickPolarOffset(radius, angle);
   const ShortOffset offset =
       polarMemo.Get(PolarKey{angle, static_cast<float>(radius)}, [](const PolarKey& key) {
         const Offset exact = QuickPolarOffset(key.radius, key.angle);
@@ -109,7 +110,9 @@ Offset PolarOffset(double radius, double angle) {
 }
 
 Swing AnchorSwing(double a) {
+  if (!kTrigonometryMemo) return ExactAnchorSwing(a);
   return swingMemo.Get(AngleKey{a}, [](const AngleKey& key) { return ExactAnchorSwing(key.a); });
 }
 
+}  // namespace PELIMOR_FIGURE_BUILD
 }  // namespace figure

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "figure/figure_pieces.h"
+
 namespace figure {
+inline namespace PELIMOR_FIGURE_BUILD {  // see figure_pieces.h
 
 struct Offset {
   std::int32_t dx = 0;
@@ -43,4 +46,5 @@ Swing ExactAnchorSwing(double a);
 // The same values as ExactAnchorSwing, for every argument.
 Swing AnchorSwing(double a);
 
+}  // namespace PELIMOR_FIGURE_BUILD
 }  // namespace figure

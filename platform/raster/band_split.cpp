@@ -3,15 +3,20 @@
 #include "platform/raster/band_split.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 
 std::int32_t BandSplit::BandOf(std::int32_t y, std::int32_t bandHeight) {
+  assert(bandHeight >= 1);
   if (y >= 0) return y / bandHeight;
   return static_cast<std::int32_t>(
       -((-static_cast<std::int64_t>(y) + bandHeight - 1) / bandHeight));
 }
 
 BandSplit::BandSplit(const LineSpan& span, std::int32_t bandHeight) {
+  assert(span.count > 0 && Downward(span) == span);
+  assert(span.errorReset < (std::int64_t{1} << 15));
+  assert(bandHeight >= 1);
   const std::int64_t count = span.count;
   const std::int64_t bandEnd = (std::int64_t{BandOf(span.first.y, bandHeight)} + 1) * bandHeight;
   const std::int64_t rows = bandEnd - span.first.y;  // rows of the first band from the span's start

@@ -11,6 +11,7 @@
 // only spans whose error terms fit them.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "platform/raster/line_raster.h"
@@ -32,6 +33,7 @@ class BandSplit {
 
   // Moves to the next band; only while Left() is positive.
   void Next() {
+    assert(left_ > 0);
     const std::int32_t phase = phase_ + carry_;
     const bool extra = phase >= divisor_;
     phase_ = static_cast<std::int16_t>(extra ? phase - divisor_ : phase);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 
 namespace {
@@ -41,6 +42,8 @@ constexpr std::size_t kBatchVisits = DrawingSurface::kHeldLines * 12;
 
 }  // namespace
 
+inline namespace PELIMOR_RASTER_BUILD {
+
 std::uint32_t PixelForColour(TColor colour) {
   const auto bits = static_cast<std::uint32_t>(colour);
   if ((bits & kPaletteFlag) != 0) {
@@ -74,6 +77,7 @@ void DrawingSurface::Resize(std::int32_t width, std::int32_t height) {
 }
 
 void DrawingSurface::DrawIn(std::uint32_t* storage) {
+  assert(storage != nullptr || Area(width_, height_) == 0);
   Flush();
   if (storage == pixels_) return;
   std::copy_n(pixels_, Area(width_, height_), storage);
@@ -98,23 +102,24 @@ void DrawingSurface::DrawLine(TPoint from, TPoint to, TColor colour) {
   // It also draws many lines again soon after, and those need no clipping,
   // nor damage: the held line's pixels are in it already, since taking the
   // damage draws the batch.
-  if (batch_.Again(from, to, resolvedPixel_)) return;
+  if (kRasterPieces.merging && batch_.Again(from, to, resolvedPixel_)) return;
   const LineSpan span = ClipLine(from, to, TRect{0, 0, width_, height_});
   if (span.count == 0) return;
   AddDamage(span.first, span.last);
-  if (batch_.Holds(span)) {
+  if (kRasterPieces.heldLines && batch_.Holds(span)) {
     if (batch_.Add(from, to, span, resolvedPixel_)) return;
     Flush();
     if (batch_.Add(from, to, span, resolvedPixel_)) return;
   }
   // Too long for the batch's arithmetic (16,384 pixels and more, counted to
-  // the far end point), or rows too long for its bands: painted now, after
-  // what is held.
+  // the far end point), or rows too long for its bands (or a build without
+  // held lines): painted now, after what is held.
   Flush();
   Paint(span, resolvedPixel_);
 }
 
 void DrawingSurface::Paint(const LineSpan& span, std::uint32_t pixel) {
+  assert(span.count > 0 && batch_.Empty());
   std::uint32_t* const base = pixels_;
   TraceSpan(span, 0, 1, width_, [base, pixel](std::ptrdiff_t index) { base[index] = pixel; });
 }
@@ -158,3 +163,5 @@ TRect DrawingSurface::TakeDamage() {
   damage_ = {};
   return damage;
 }
+
+}  // namespace PELIMOR_RASTER_BUILD

@@ -4,6 +4,25 @@
 // Everything that reads pixels goes through Flush() first, so the surface is
 // free to hold lines back and draw them in whatever order is fastest, as long
 // as the pixels read are those of the lines drawn one by one, in order.
+//
+// The raster engine, this surface and what it draws with, uses these
+// algorithms: a Bresenham-style cosmetic line (an integer error term walked
+// one pixel per step along the major axis), clipped exactly by advancing the
+// error term to the first and last visible steps with a division rather
+// than by walking (line_raster); band-by-band painting of the held lines,
+// rows a band at a time so that a band's pixels stay in the cache
+// (line_batch), each span's share of each band carried from band to band
+// without a division (band_split); eight-lane span painting, eight pixels
+// of one span walked at once in one vector (span_lanes); de-duplication of
+// repeated lines by a hash table of their end points, each line kept once
+// with its latest drawing (line_batch); an LSD radix sort of the held lines
+// by the numbers of their latest drawings, which puts them back in drawing
+// order (line_batch); and software prefetching of the next band's pixels
+// while one band is painted (region_fetch). raster_pieces.h has a switch for
+// each optimisation, which the benchmark uses to measure what each buys. The
+// figure's trigonometry has its own optimisation, apart from the engine: a
+// sequence memo that replays one pass's results in order
+// (figure/sequence_memo.h).
 #pragma once
 
 #include <cstddef>
@@ -13,7 +32,10 @@
 #include "platform/raster/line_batch.h"
 #include "platform/raster/line_raster.h"
 #include "platform/raster/line_target.h"
+#include "platform/raster/raster_pieces.h"
 #include "platform/raster/raster_types.h"
+
+inline namespace PELIMOR_RASTER_BUILD {  // see raster_pieces.h
 
 class DrawingSurface : public LineTarget {
  public:
@@ -79,3 +101,5 @@ class DrawingSurface : public LineTarget {
 // clear; otherwise the entry of the 20-colour default system palette named by
 // its low 16 bits, entry 0 for an index past 19.
 std::uint32_t PixelForColour(TColor colour);
+
+}  // namespace PELIMOR_RASTER_BUILD

@@ -1,11 +1,12 @@
 // The held lines: each distinct line's walk set up as it comes, repeats
 // found by their end points in a hash table; when drawn, the lines sorted
-// by their latest drawings, their band shares listed band by band in that
-// order, and the bands painted from the top.
+// by their latest drawings (a radix sort), their band shares listed band by
+// band in that order, and the bands painted from the top.
 #include "platform/raster/line_batch.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -40,7 +41,25 @@ std::size_t SlotsFor(std::size_t lines) {
   return slots;
 }
 
+// A held line as the sort sees it: the number of its latest drawing above,
+// the line (its index, 16 bits) below, so that sorting the keys sorts the
+// lines by their latest drawings.
+constexpr unsigned kLatestShift = 16;
+std::uint64_t DrawingKey(std::uint32_t latest, std::size_t line) {
+  return std::uint64_t{latest} << kLatestShift | line;
+}
+std::uint16_t HeldLineOf(std::uint64_t key) { return static_cast<std::uint16_t>(key); }
+
+// Whether a span lies in a buffer of width x height pixels: both its ends
+// do, since it is a straight run of pixels.
+[[maybe_unused]] bool InBuffer(const LineSpan& span, std::int32_t width, std::int32_t height) {
+  const auto inside = [=](TPoint p) { return p.x >= 0 && p.x < width && p.y >= 0 && p.y < height; };
+  return span.count > 0 && inside(span.first) && inside(span.last);
+}
+
 }  // namespace
+
+inline namespace PELIMOR_RASTER_BUILD {
 
 LineBatch::LineBatch(std::size_t lines, std::size_t entries, std::size_t visits)
     : lines_(std::clamp<std::size_t>(lines, 1,
@@ -53,7 +72,10 @@ LineBatch::LineBatch(std::size_t lines, std::size_t entries, std::size_t visits)
       sorting_(lines_.size()),
       visits_(visits),
       latest_(SlotsFor(lines_.size()), 0),
-      slotMask_(kFewestSlots - 1) {}
+      slotMask_(kFewestSlots - 1) {
+  assert(lines >= 1 && lines <= std::size_t{std::numeric_limits<std::uint16_t>::max()} + 1);
+  assert(entries >= 1 && entries <= std::size_t{1} << 31);
+}
 
 void LineBatch::SetSize(std::int32_t width, std::int32_t height) {
   width_ = std::max(width, std::int32_t{0});
@@ -66,14 +88,14 @@ void LineBatch::SetSize(std::int32_t width, std::int32_t height) {
     while ((std::int64_t{width_} << (bandShift_ + 1)) <= SpanLanes::kBandPixels) ++bandShift_;
   }
   bandHeight_ = bandShift_ == 0 ? 0 : std::int32_t{1} << bandShift_;
-  const std::size_t bands =
+  bands_ =
       bandHeight_ == 0 ? 0 : static_cast<std::size_t>((height_ + bandHeight_ - 1) >> bandShift_);
   // Exactly as many band entries as a new batch of this size has, so that a
   // sanitizer sees any read past them; shrinking keeps the storage.
-  bandStart_.resize(bands + 1);
-  bandFill_.resize(bands + 1);
+  bandStart_.resize(bands_ + 1);
+  bandFill_.resize(bands_ + 1);
   // A line can cross every band.
-  if (visits_.size() < bands) visits_.resize(bands);
+  if (visits_.size() < bands_) visits_.resize(bands_);
   // No slot names a line of an earlier size: a batch sized anew finds its
   // repeats just as a new one does.
   std::memset(latest_.data(), 0, latest_.size() * sizeof(latest_[0]));
@@ -81,6 +103,7 @@ void LineBatch::SetSize(std::int32_t width, std::int32_t height) {
 }
 
 bool LineBatch::Holds(const LineSpan& span) const {
+  assert(InBuffer(span, width_, height_));
   return bandHeight_ > 0 && SpanLanes::Fits(span);
 }
 
@@ -101,6 +124,9 @@ void LineBatch::GrowSlots() {
 }
 
 bool LineBatch::Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t colour) {
+  assert(Holds(span));
+  // Again() knows the line by its end points: the span must be theirs.
+  assert(span == ClipLine(from, to, TRect{0, 0, width_, height_}));
   const LineSpan down = Downward(span);
   const TRect box{std::min(down.first.x, down.last.x), down.first.y,
                   std::max(down.first.x, down.last.x) + 1, down.last.y + 1};
@@ -112,15 +138,17 @@ bool LineBatch::Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t 
   // A steep span's lanes start on a row that is a multiple of eight, so
   // every band's share (a multiple of eight rows) is whole rounds.
   const std::int32_t lead = down.xMajor ? 0 : down.first.y % 8;
-  walk.lanes.Start(down, width_, FirstBand(box) << bandShift_, colour, lead);
+  walk.span.Start(down, width_, FirstBand(box) << bandShift_, colour, lead);
   walk.split = BandSplit(down, bandHeight_);
-  latest_[Slot(from, to)] = static_cast<std::uint16_t>(held_);
+  if constexpr (kRasterPieces.merging) latest_[Slot(from, to)] = static_cast<std::uint16_t>(held_);
   lines_[held_] = Held{from, to, entries_, colour};
   boxes_[held_] = box;
   ++held_;
   ++entries_;
   visitsHeld_ += bands;
-  if (held_ * kSlotsPerLine > slotMask_ + 1 && slotMask_ + 1 < latest_.size()) GrowSlots();
+  if constexpr (kRasterPieces.merging) {
+    if (held_ * kSlotsPerLine > slotMask_ + 1 && slotMask_ + 1 < latest_.size()) GrowSlots();
+  }
   return true;
 }
 
@@ -146,19 +174,29 @@ void LineBatch::Clear() {
   slotMask_ = kFewestSlots - 1;
 }
 
-const std::uint64_t* LineBatch::InDrawingOrder() {
+void LineBatch::Draw(std::uint32_t* pixels) {
+  if (entries_ == 0) return;
+  assert(pixels != nullptr);
+  const std::uint64_t* const order = SortByLatestDrawing();
+  const Columns columns = CountShares(order);
+  ListVisits(order);
+  PaintBands(pixels, columns);
+  Clear();
+}
+
+const std::uint64_t* LineBatch::SortByLatestDrawing() {
   std::uint64_t* sorted = order_.data();
   for (std::size_t line = 0; line < held_; ++line) {
-    sorted[line] = std::uint64_t{lines_[line].entry} << 16 | line;
+    sorted[line] = DrawingKey(lines_[line].entry, line);
   }
-  // With no repeats the lines are in order already. Otherwise sorted by
-  // their latest numbers a byte at a time from the lowest (each pass keeps
-  // the order of the one before among equal bytes), as many bytes as the
-  // numbers use.
+  // With no repeats the lines are in order already. Otherwise a radix sort,
+  // least significant digit first: by their latest numbers a byte at a time
+  // from the lowest (each pass keeps the order of the one before among
+  // equal bytes), as many bytes as the numbers use.
   if (entries_ == held_) return sorted;
   std::uint64_t* other = sorting_.data();
   const std::uint64_t largest = entries_ - 1;
-  for (unsigned shift = 16; (largest >> (shift - 16)) != 0; shift += 8) {
+  for (unsigned shift = kLatestShift; (largest >> (shift - kLatestShift)) != 0; shift += 8) {
     std::array<std::uint32_t, 256> start{};
     for (std::size_t i = 0; i < held_; ++i) ++start[(sorted[i] >> shift) & 0xFF];
     std::uint32_t next = 0;
@@ -169,44 +207,43 @@ const std::uint64_t* LineBatch::InDrawingOrder() {
   return sorted;
 }
 
-void LineBatch::Draw(std::uint32_t* pixels) {
-  if (entries_ == 0) return;
-  const std::size_t bands = static_cast<std::size_t>((height_ + bandHeight_ - 1) >> bandShift_);
-  std::fill(bandStart_.begin(), bandStart_.begin() + static_cast<std::ptrdiff_t>(bands) + 1, 0);
-
-  const std::uint64_t* const order = InDrawingOrder();
-  // Each line's colour, and how many shares each band has (counted as a
-  // difference: +1 where a line's bands begin, -1 past the end); and the
-  // columns [left, right) that the lines' boxes cover.
-  std::int32_t left = width_;
-  std::int32_t right = 0;
+LineBatch::Columns LineBatch::CountShares(const std::uint64_t* order) {
+  std::fill(bandStart_.begin(), bandStart_.begin() + static_cast<std::ptrdiff_t>(bands_) + 1, 0);
+  Columns columns{width_, 0};
   for (std::size_t i = 0; i < held_; ++i) {
-    const auto line = static_cast<std::uint16_t>(order[i]);
-    walks_[line].lanes.SetColour(lines_[line].colour);
+    const std::uint16_t line = HeldLineOf(order[i]);
+    walks_[line].span.SetColour(lines_[line].colour);
     const TRect& box = boxes_[line];
     ++bandStart_[static_cast<std::size_t>(FirstBand(box))];
     --bandStart_[static_cast<std::size_t>(LastBand(box)) + 1];
-    left = std::min(left, box.left);
-    right = std::max(right, box.right);
+    columns.left = std::min(columns.left, box.left);
+    columns.right = std::max(columns.right, box.right);
   }
+  return columns;
+}
+
+void LineBatch::ListVisits(const std::uint64_t* order) {
   // Each band's first slot in visits_, and its fill cursor.
   std::int32_t crossing = 0;
   std::int32_t next = 0;
-  for (std::size_t band = 0; band < bands; ++band) {
+  for (std::size_t band = 0; band < bands_; ++band) {
     crossing += bandStart_[band];
     bandStart_[band] = next;
     bandFill_[band] = next;
     next += crossing;
   }
-  bandStart_[bands] = next;
+  bandStart_[bands_] = next;
   for (std::size_t i = 0; i < held_; ++i) {
-    const auto line = static_cast<std::uint16_t>(order[i]);
+    const std::uint16_t line = HeldLineOf(order[i]);
     const TRect& box = boxes_[line];
     for (std::int32_t band = FirstBand(box); band <= LastBand(box); ++band) {
       visits_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(band)]++)] = line;
     }
   }
+}
 
+void LineBatch::PaintBands(std::uint32_t* pixels, Columns columns) {
+  const std::size_t bands = bands_;
   const std::size_t bandPixels =
       static_cast<std::size_t>(bandHeight_) * static_cast<std::size_t>(width_);
   // Modulo 2^16, as the lanes count.
@@ -217,19 +254,23 @@ void LineBatch::Draw(std::uint32_t* pixels) {
     const std::int32_t end = bandStart_[band + 1];
     // The next band's pixels in the lines' columns, when it has shares.
     RegionFetch ahead;
-    if (band + 1 < bands && bandStart_[band + 2] > end) {
-      const auto top = static_cast<std::int32_t>((band + 1) << bandShift_);
-      ahead = RegionFetch(pixels, width_, top, std::min(bandHeight_, height_ - top), left, right);
+    if constexpr (kRasterPieces.fetchAhead) {
+      if (band + 1 < bands && bandStart_[band + 2] > end) {
+        const auto top = static_cast<std::int32_t>((band + 1) << bandShift_);
+        ahead = RegionFetch(pixels, width_, top, std::min(bandHeight_, height_ - top), columns.left,
+                            columns.right);
+      }
     }
     for (std::int32_t v = bandStart_[band]; v < end; ++v) {
-      ahead.Fetch(kBandFetchesPerVisit);
+      if constexpr (kRasterPieces.fetchAhead) ahead.Fetch(kBandFetchesPerVisit);
       if (v + kPrefetchDistance < end) {
         __builtin_prefetch(&walks_[visit[v + kPrefetchDistance]], 1);
       }
       Walk& walk = walks_[visit[v]];
-      walk.lanes.Paint(first, walk.split.Share(), nextBand);
+      walk.span.Paint(first, walk.split.Share(), nextBand);
       if (walk.split.Left() > 0) walk.split.Next();
     }
   }
-  Clear();
 }
+
+}  // namespace PELIMOR_RASTER_BUILD

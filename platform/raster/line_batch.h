@@ -14,8 +14,9 @@
 // paint. The figure redraws many of its lines unchanged from step to step,
 // and a whole pass draws each of its lines about 27 times over; the batch
 // keeps each distinct line once, with the number and colour of its latest
-// drawing, so a repeat costs no memory and needs no clipping, and the lines
-// are painted in the order of their latest drawings.
+// drawing, so a repeat costs no memory and needs no clipping: repeats are
+// found by a hash table of the lines' end points. The lines are painted in
+// the order of their latest drawings, into which an LSD radix sort puts them.
 //
 // All memory is taken when the batch is made or sized; a batch that is full
 // refuses a line, and its owner draws the batch and adds the line again.
@@ -23,11 +24,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "platform/raster/band_split.h"
 #include "platform/raster/line_raster.h"
+#include "platform/raster/raster_pieces.h"
 #include "platform/raster/span_lanes.h"
+#include "platform/raster/span_steps.h"
+
+inline namespace PELIMOR_RASTER_BUILD {  // see raster_pieces.h
 
 class LineBatch {
  public:
@@ -88,18 +94,37 @@ class LineBatch {
 
   // One span being painted band by band: one cache line, read and written
   // once per band.
+  using SpanPainter = std::conditional_t<kRasterPieces.lanes, SpanLanes, SpanSteps>;
   struct alignas(64) Walk {
-    SpanLanes lanes;
+    SpanPainter span;
     BandSplit split;
   };
   static_assert(sizeof(Walk) == 64);
 
+  // The columns [left, right) that the held lines cover.
+  struct Columns {
+    std::int32_t left;
+    std::int32_t right;
+  };
+
   std::size_t Slot(TPoint from, TPoint to) const;
   // Twice the slots in use, the held lines entered anew.
   void GrowSlots();
-  // The held lines in the order of their latest drawings, each as
-  // (latest number << 16 | line).
-  const std::uint64_t* InDrawingOrder();
+
+  // Draw() in its steps, in order:
+  // the held lines in the order of their latest drawings, as DrawingKeys;
+  const std::uint64_t* SortByLatestDrawing();
+  // each walk's colour, that of its latest drawing, and each band's count of
+  // shares, as differences in bandStart_ (+1 where a line's bands begin, -1
+  // past their end); returns the columns the lines cover;
+  Columns CountShares(const std::uint64_t* order);
+  // the shares listed in visits_ band by band, each band's from
+  // bandStart_[band] to bandStart_[band + 1], in the lines' order;
+  void ListVisits(const std::uint64_t* order);
+  // and each band painted from the top, every line's share of it in the
+  // order listed.
+  void PaintBands(std::uint32_t* pixels, Columns columns);
+
   std::int32_t FirstBand(const TRect& box) const { return box.top >> bandShift_; }
   std::int32_t LastBand(const TRect& box) const { return (box.bottom - 1) >> bandShift_; }
 
@@ -107,14 +132,15 @@ class LineBatch {
   std::int32_t height_ = 0;
   std::int32_t bandHeight_ = 0;
   std::int32_t bandShift_ = 0;  // bandHeight_ is 1 << bandShift_
+  std::size_t bands_ = 0;       // bands of the buffer, the last one perhaps partial
   std::vector<Held> lines_;
   std::vector<TRect> boxes_;
   std::size_t held_ = 0;
   std::size_t entryLimit_;
   std::uint32_t entries_ = 0;
   std::vector<Walk> walks_;
-  // Two buffers for sorting the held lines by their latest drawings: each
-  // (latest number << 16 | line).
+  // Two buffers for sorting the held lines by their latest drawings, as
+  // DrawingKeys (line_batch.cpp).
   std::vector<std::uint64_t> order_;
   std::vector<std::uint64_t> sorting_;
   // Indices into walks_, grouped by band, each band's in drawing order.
@@ -128,3 +154,5 @@ class LineBatch {
   std::vector<std::uint16_t> latest_;
   std::size_t slotMask_ = 0;
 };
+
+}  // namespace PELIMOR_RASTER_BUILD

@@ -1,8 +1,10 @@
-// Which pixels a cosmetic line covers, clipped to a rectangle. This is pure
-// geometry: it never writes a pixel. ClipLine() works out, once per line, the
-// first and last visible step and the error term there; TraceSpan() then walks
-// only the visible pixels with no bounds test, handing each one's index to
-// the caller, who decides what painting means.
+// Which pixels a cosmetic line covers, clipped to a rectangle: a
+// Bresenham-style line, its integer error term walked one pixel per step
+// along the major axis. This is pure geometry: it never writes a pixel.
+// ClipLine() works out, once per line, the first and last visible step and
+// the error term there, by division rather than by walking; TraceSpan()
+// then walks only the visible pixels with no bounds test, handing each one's
+// index to the caller, who decides what painting means.
 //
 // The rule: the line runs one pixel per column when |dx| >= |dy| (so 45
 // degrees is x-major), one per row otherwise. It paints its start pixel and

@@ -4,6 +4,7 @@
 // the processor: nothing is read or written, and a fetch never faults.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 class RegionFetch {
@@ -16,6 +17,7 @@ class RegionFetch {
   RegionFetch(const std::uint32_t* pixels, std::int32_t rowLength, std::int32_t top,
               std::int32_t rows, std::int32_t left, std::int32_t right) {
     if (rows <= 0 || right <= left) return;
+    assert(top >= 0 && left >= 0 && right <= rowLength);
     stride_ = static_cast<std::uintptr_t>(rowLength) * sizeof(std::uint32_t);
     first_ = reinterpret_cast<std::uintptr_t>(pixels) + static_cast<std::uintptr_t>(top) * stride_ +
              static_cast<std::uintptr_t>(left) * sizeof(std::uint32_t);
@@ -29,6 +31,7 @@ class RegionFetch {
   // The address of the next cache line, row by row, each line of a row
   // once; only while not Done().
   std::uintptr_t Next() {
+    assert(!Done());
     const std::uintptr_t line = at_;
     at_ += kLineBytes;
     if (at_ > last_) {

@@ -3,8 +3,12 @@
 // step.
 #include "platform/raster/span_lanes.h"
 
+#include <cassert>
+
 void SpanLanes::Start(const LineSpan& span, std::int32_t rowLength, std::int32_t top,
                       std::uint32_t colour, std::int32_t lead) {
+  assert(span.count > 0 && Fits(span));
+  assert(lead >= 0 && lead <= 7);
   typedef std::int32_t Quad __attribute__((vector_size(16)));
   // Fits() bounds the reset below 2^15 and a band's rows below 2^16
   // pixels, so every quantity here fits 32 bits.
@@ -53,10 +57,10 @@ void SpanLanes::Start(const LineSpan& span, std::int32_t rowLength, std::int32_t
     drops -= fits * bit * reset;
     resets += fits * bit;
   }
-  steps_[0] = static_cast<std::int16_t>(drops);
-  steps_[1] = static_cast<std::int16_t>(reset);
-  steps_[2] = static_cast<std::int16_t>(static_cast<std::uint16_t>(8 * major + resets * minor));
-  steps_[3] = static_cast<std::int16_t>(static_cast<std::uint16_t>(minor));
+  step_.drop = static_cast<std::int16_t>(drops);
+  step_.reset = static_cast<std::int16_t>(reset);
+  step_.round = static_cast<std::uint16_t>(8 * major + resets * minor);
+  step_.minor = static_cast<std::uint16_t>(minor);
   colour_ = colour;
   done_ = lead;
 }

@@ -15,6 +15,8 @@
 // band being painted, modulo 2^16; those painted are exact.
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/raster/line_raster.h"
@@ -70,28 +72,49 @@ class SpanLanes {
   static void StoreBetween(std::uint32_t* band, std::uint32_t colour, LaneIndices index,
                            std::int32_t from, std::int32_t to);
 
+  // The constants of a lane's step as the walk keeps them: one lane's worth
+  // of Step, in 8 bytes, so that with the rest and a band split a walk fills
+  // one cache line. Constants() spreads each over the eight lanes.
+  struct LaneStep {
+    std::int16_t drop = 0;    // 8 errorStep modulo errorReset
+    std::int16_t reset = 1;   // errorReset
+    std::uint16_t round = 0;  // the index change over eight steps, one minor step short
+    std::uint16_t minor = 0;  // the minor step (as a bit pattern, like round)
+  };
+  static_assert(sizeof(LaneStep) == 8);
+
   LaneIndices index_;
   LaneValues error_;
   std::uint32_t colour_ = 0;
   std::int32_t done_ = 0;  // lanes of the current round already painted
-  // 8 errorStep modulo errorReset; errorReset; the index change over eight
-  // steps, one minor step short; and the minor step (the last two as bit
-  // patterns). Kept together in 8 bytes, so that with the rest and a band
-  // split a walk fills one cache line.
-  std::int16_t steps_[4] = {0, 1, 0, 0};
+  LaneStep step_;
 };
 
+namespace span_lanes_detail {
+
+inline constexpr LaneValues kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
+
+// Lane kLane of `values` in all eight lanes.
+template <int kLane>
+inline LaneValues Spread(LaneValues values) {
+  return __builtin_shufflevector(values, values, kLane, kLane, kLane, kLane, kLane, kLane, kLane,
+                                 kLane);
+}
+
+}  // namespace span_lanes_detail
+
 inline SpanLanes::Step SpanLanes::Constants() const {
+  using span_lanes_detail::Spread;
+  // The four are read together, in one 64-bit load, and each spread from
+  // there: a 16-bit field is lane (its offset / 2) of the load.
   std::uint64_t bits;
-  __builtin_memcpy(&bits, steps_, sizeof bits);
+  __builtin_memcpy(&bits, &step_, sizeof bits);
   const LaneValues packed = __builtin_bit_cast(LaneValues, LaneQuads{bits, 0});
   Step step;
-  step.drop = __builtin_shufflevector(packed, packed, 0, 0, 0, 0, 0, 0, 0, 0);
-  step.reset = __builtin_shufflevector(packed, packed, 1, 1, 1, 1, 1, 1, 1, 1);
-  step.round = __builtin_convertvector(
-      __builtin_shufflevector(packed, packed, 2, 2, 2, 2, 2, 2, 2, 2), LaneIndices);
-  step.minor = __builtin_convertvector(
-      __builtin_shufflevector(packed, packed, 3, 3, 3, 3, 3, 3, 3, 3), LaneIndices);
+  step.drop = Spread<offsetof(LaneStep, drop) / 2>(packed);
+  step.reset = Spread<offsetof(LaneStep, reset) / 2>(packed);
+  step.round = __builtin_convertvector(Spread<offsetof(LaneStep, round) / 2>(packed), LaneIndices);
+  step.minor = __builtin_convertvector(Spread<offsetof(LaneStep, minor) / 2>(packed), LaneIndices);
   return step;
 }
 
@@ -122,8 +145,6 @@ inline void SpanLanes::StoreAll(std::uint32_t* band, std::uint32_t colour, LaneI
 }
 
 namespace span_lanes_detail {
-
-inline constexpr LaneValues kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7};
 
 inline LaneIndices Choose(LaneValues keep, LaneIndices index, LaneIndices otherwise) {
   const LaneIndices kept = __builtin_convertvector(keep, LaneIndices);
@@ -157,6 +178,7 @@ inline void SpanLanes::StoreBetween(std::uint32_t* band, std::uint32_t colour, L
 }
 
 inline void SpanLanes::Paint(std::uint32_t* band, std::int32_t count, std::uint16_t next) {
+  assert(count > 0);
   const Step step = Constants();
   const std::uint32_t colour = colour_;
   const std::int32_t done = done_;

@@ -199,6 +199,7 @@ TEST(LineBatch, BandHeightFollowsTheWidth) {
     batch.SetSize(width, 10);
     EXPECT_EQ(batch.BandHeight(), rows) << width;
   }
+  batch.SetSize(8193, 10);
   EXPECT_FALSE(batch.Holds(ClipLine({0, 0}, {5, 5}, TRect{0, 0, 8193, 10})));
 }
 
