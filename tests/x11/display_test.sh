@@ -9,10 +9,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 # expect_failure WHAT MENTION: the program has been started and must end by
 # itself with status 1 and one stderr line containing MENTION.
 expect_failure() {
-  if ! wait_exit 5000; then
+  if ! wait_for_exit 30000; then
     fail "$1: still running"
-    kill -KILL "$program_pid"
-    wait_exit 5000
+    stop_program
     return
   fi
   check "$1: status 1" test "$exit_status" -eq 1
@@ -33,21 +32,39 @@ done
 start_program -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$free_display"
 expect_failure "display :$free_display that does not exist" "DISPLAY=:$free_display"
 
+# Between passes: the program is idle, waiting.
 start_desktop 800x600
 start_program
-wait_window
-sleep 0.3
+wait_for_window
+wait_for_idle "$quiet_ms" 60000 || abort "the program was never seen idle"
 stop_display
-lost_ms=$(now_ms)
+clock_ms lost_ms
 expect_failure "display lost between passes" "lost the connection to the display"
 check "display lost between passes: ended within 3 s" test "$exit_ms" -le $((lost_ms + 3000))
 
+# During a pass: the window stops being black. Paced, the pass cannot be over
+# before 983 ms after the last black look began; a display stopped later
+# than that may have gone between passes, and the run is made again.
 start_desktop 800x600
-start_program
-wait_window
-until [ "$(now_ms)" -ge $((program_start_ms + 2400)) ]; do sleep 0.05; done
+during_a_pass=
+for attempt in 1 2 3 4 5; do
+  start_program
+  wait_for_window
+  shot "$work/black.xwd" && all_black "$work/black.xwd" &&
+    wait_for_picture_change "$work/black.xwd" 60000 && [ -n "$unchanged_ms" ] || {
+    stop_program
+    continue
+  }
+  clock_ms lost_ms
+  if ((lost_ms < unchanged_ms + 983)); then
+    during_a_pass=1
+    break
+  fi
+  log "note: the pass was seen starting too late to be sure it was still under way; starting again"
+  stop_program
+done
+[ -n "$during_a_pass" ] || abort "no pass was seen starting soon enough, in five starts"
 stop_display
-lost_ms=$(now_ms)
 expect_failure "display lost during a pass" "lost the connection to the display"
 check "display lost during a pass: ended within 3 s" test "$exit_ms" -le $((lost_ms + 3000))
 finish

@@ -6,14 +6,27 @@
 # A test script does:
 #   source harness.sh "$@"        # arguments: PATH/TO/pelimor PATH/TO/pelimor-render
 #   start_desktop                 # Xvfb + openbox
-#   start_program; wait_window    # sets $program_pid, $window
+#   start_program                 # sets $program_pid
+#   wait_for_window               # sets $window
 #   check "what" <command...>     # counts a failure, goes on
 #   finish                        # exits 1 if anything failed
+#
+# The tests wait for what they can see: the window mapped, the program busy
+# or idle, the picture changing or standing still, the process gone. A busy
+# machine makes all of these come later, never sooner, so every wait has a
+# generous upper bound and none counts from the program's start. The program
+# draws a pass at each tick of a 2 s timer, paced over a second; it is idle
+# between passes, and only it draws in its window, so a picture taken while
+# it used no processor time is the picture between two passes.
 
 pelimor=$1
 pelimor_render=$2
 readonly caption='[Kiv]Pelimor Screensaver'
 readonly caption_pattern='^\[Kiv\]Pelimor Screensaver$'
+# How long the program must use no processor time for it to be between
+# passes: a pass draws a frame every 16.7 ms, and even on a machine kept busy
+# by other work it is not left waiting half as long as this.
+readonly quiet_ms=300
 
 work=$(mktemp -d)
 failures=0
@@ -69,27 +82,42 @@ abort() {
   finish
 }
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# The loops below look many times a second; the clock, the pause and the
+# look at a process are shell builtins, so that a loaded machine, where
+# starting a process is slow, does not space the looks out.
 
-# wait_until TIMEOUT_MS COMMAND...: polls every 20 ms; status of the last try.
-wait_until() {
-  local deadline=$(($(now_ms) + $1))
-  shift
-  until "$@"; do
-    [ "$(now_ms)" -ge "$deadline" ] && return 1
-    sleep 0.02
-  done
+# clock_ms VAR: sets VAR to the wall clock in milliseconds.
+clock_ms() {
+  local micros=${EPOCHREALTIME/[.,]/}
+  printf -v "$1" %d $((micros / 1000))
+}
+now_ms() {
+  local now
+  clock_ms now
+  echo "$now"
 }
 
-# sleep_until_ms MS: sleeps until now_ms reaches MS; at once if it has.
-sleep_until_ms() {
-  local wait=$(($1 - $(now_ms)))
-  [ "$wait" -gt 0 ] && sleep "$(echo "scale=3; $wait / 1000" | bc)"
+# nap SECONDS: a pause (a read that nothing ever answers).
+mkfifo "$work/nap"
+exec {nap_fd}<>"$work/nap"
+nap() { read -r -t "$1" -u "$nap_fd" || :; }
+
+# wait_until TIMEOUT_MS COMMAND...: tries every 20 ms; status of the last try.
+wait_until() {
+  local deadline now
+  clock_ms now
+  deadline=$((now + $1))
+  shift
+  until "$@"; do
+    clock_ms now
+    ((now >= deadline)) && return 1
+    nap 0.02
+  done
 }
 
 need_tools() {
   local tool
-  for tool in Xvfb openbox xdotool wmctrl xprop xwininfo xwd convert compare; do
+  for tool in Xvfb openbox xdotool wmctrl xprop xwininfo xwd xlogo convert compare; do
     command -v "$tool" >/dev/null 2>&1 || abort "$tool is not installed (make packages-test)"
   done
   [ -x "$pelimor" ] || abort "no program at '$pelimor'"
@@ -100,21 +128,24 @@ need_tools() {
 start_desktop() {
   need_tools
   local size=${1:-1280x800}
+  # Xvfb writes its display number here once it listens; a file left from an
+  # earlier desktop would be read before the new server truncates it.
+  rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   started_pids+=("$xvfb_pid")
-  wait_until 10000 test -s "$work/display" || abort "Xvfb did not start: $(cat "$work/xvfb.log")"
+  wait_until 30000 test -s "$work/display" || abort "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(cat "$work/display")"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
   # With several servers starting at once, the first connections to a new
   # one now and then fail; clients are let in only once one has worked.
-  wait_until 10000 eval 'xprop -root >/dev/null 2>&1' || abort "cannot connect to Xvfb on $DISPLAY"
+  wait_until 30000 eval 'xprop -root >/dev/null 2>&1' || abort "cannot connect to Xvfb on $DISPLAY"
   local attempt wm_pid
   for attempt in 1 2 3; do
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     started_pids+=("$wm_pid")
-    wait_until 10000 eval 'wm_running || ! running "$wm_pid"'
+    wait_until 30000 eval 'wm_running || ! running "$wm_pid"'
     wm_running && break
   done
   wm_running || abort "openbox did not start: $(cat "$work/openbox.log")"
@@ -131,43 +162,126 @@ stop_display() {
 # start_program [ENV=VALUE...]: the program in the background, its stderr in
 # $work/stderr; sets $program_pid and $program_start_ms.
 start_program() {
-  program_start_ms=$(now_ms)
+  clock_ms program_start_ms
   env "$@" "$pelimor" >"$work/stdout" 2>"$work/stderr" &
   program_pid=$!
   started_pids+=("$program_pid")
   window=
 }
 
-# tick_ms K: the earliest time pass K can start. The first tick comes 2 s
-# after the window's settings are loaded, which is after the program
-# started; pass K starts then every 2 s and takes about a second.
-tick_ms() { echo $((program_start_ms + 2000 * $1)); }
+# stop_program: ends a run whose results are not wanted.
+stop_program() {
+  kill -KILL "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+}
+
+# ticks_so_far MS: how many ticks can have fallen due by MS, so how many
+# passes can have run at most: the timer starts once the program has loaded
+# its window's settings, after it was started.
+ticks_so_far() { echo $((($1 - program_start_ms) / 2000)); }
 
 # running PID: a process that has ended but is not yet waited for is a
 # zombie, which kill -0 still finds; this does not.
 running() {
-  local state
-  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [ "$state" != Z ]
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
 }
 alive() { running "$program_pid"; }
 
-# wait_exit TIMEOUT_MS: waits for the program to end; sets $exit_status and
-# $exit_ms (when it was seen gone), or returns 1 if it is still running.
-wait_exit() {
-  wait_until "$1" eval '! alive' || return 1
-  exit_ms=$(now_ms)
+# program_cpu VAR: sets VAR to the processor time the program has used, in
+# nanoseconds, as the scheduler counts it (exact, where /proc/PID/stat counts
+# in ticks). The program runs on one thread. Fails once it has ended.
+program_cpu() {
+  alive || return 1
+  { read -r "$1" _ <"/proc/$program_pid/schedstat"; } 2>/dev/null
+}
+
+# wait_for_idle QUIET_MS TIMEOUT_MS: returns once the program has used no
+# processor time for QUIET_MS: it has handled what was sent to it and waits
+# for a tick or an event. With QUIET_MS at least $quiet_ms, it is not in a
+# pass. Sets $idle_since_ms to when the quiet began.
+wait_for_idle() {
+  local quiet=$1 deadline now before after
+  clock_ms now
+  deadline=$((now + $2))
+  program_cpu before || return 1
+  clock_ms idle_since_ms
+  while :; do
+    nap 0.01
+    program_cpu after || return 1
+    clock_ms now
+    if [ "$after" != "$before" ]; then
+      before=$after
+      idle_since_ms=$now
+    elif ((now - idle_since_ms >= quiet)); then
+      return 0
+    fi
+    ((now >= deadline)) && return 1
+  done
+}
+
+# wait_for_busy TIMEOUT_MS: returns once the program uses processor time;
+# sets $busy_ms to the last moment it was seen idle before that.
+wait_for_busy() {
+  local deadline now before after
+  clock_ms now
+  deadline=$((now + $1))
+  clock_ms busy_ms
+  program_cpu before || return 1
+  while :; do
+    nap 0.01
+    clock_ms now
+    program_cpu after || return 1
+    [ "$after" != "$before" ] && return 0
+    busy_ms=$now
+    ((now >= deadline)) && return 1
+  done
+}
+
+# wait_for_unseen_pass TIMEOUT_MS: returns once the program has been busy
+# for at least half a second and then idle for $quiet_ms: a pass, told by the
+# processor time it takes alone, as when the window is not shown. Handling
+# an event takes milliseconds; passes that follow one another without a
+# pause count as one.
+wait_for_unseen_pass() {
+  local deadline now
+  clock_ms now
+  deadline=$((now + $1))
+  while :; do
+    wait_for_busy $((deadline - now)) || return 1
+    clock_ms now
+    wait_for_idle "$quiet_ms" $((deadline - now)) || return 1
+    ((idle_since_ms - busy_ms >= 500)) && return 0
+    clock_ms now
+  done
+}
+
+# wait_for_exit TIMEOUT_MS: waits for the program to end; sets $exit_status
+# and $exit_ms (when it was seen gone), or returns 1 if it is still running.
+wait_for_exit() {
+  local deadline
+  clock_ms exit_ms
+  deadline=$((exit_ms + $1))
+  while alive; do
+    clock_ms exit_ms
+    ((exit_ms >= deadline)) && return 1
+    nap 0.01
+  done
+  clock_ms exit_ms
   wait "$program_pid"
   exit_status=$?
 }
 
-# wait_window: the program's window, mapped; sets $window.
-wait_window() {
+# wait_for_window [TIMEOUT_MS]: the program's window, mapped; sets $window.
+wait_for_window() {
   local found=
   find_window() {
     found=$(xdotool search --onlyvisible --pid "$program_pid" --name "$caption_pattern" 2>/dev/null | head -1)
     [ -n "$found" ]
   }
-  wait_until 20000 find_window || abort "no window appeared; stderr: $(cat "$work/stderr")"
+  wait_until "${1:-60000}" find_window || abort "no window appeared; stderr: $(cat "$work/stderr")"
   window=$found
 }
 
@@ -187,21 +301,22 @@ maximized() {
 # maximized (or the test ends); sets $maximized_geometry to its client area.
 start_maximized() {
   start_program
-  wait_window
+  wait_for_window
   focus
-  wait_until 2000 maximized || abort "the window did not start maximized"
+  wait_until 20000 maximized || abort "the window did not start maximized"
   maximized_geometry=$(client_geometry)
 }
 
 # enter_ends_it WHAT: Enter pressed in the window ends the program with
-# status 0 within 10 s; WHAT names the press in the results.
+# status 0; WHAT names the press in the results. A pass under way is
+# finished first, however long a busy machine makes it.
 enter_ends_it() {
   focus
   xdotool key Return
-  if wait_exit 10000; then
+  if wait_for_exit 30000; then
     check "$1 ends it with status 0 (got $exit_status)" test "$exit_status" -eq 0
   else
-    fail "$1 did not end it within 10 s"
+    fail "$1 did not end it within 30 s"
   fi
 }
 
@@ -213,17 +328,122 @@ quiet_stderr() {
 }
 
 # shot FILE: the client area as an X window dump (ImageMagick reads it as
-# xwd:FILE; keep_shot makes a PNG of it to look at).
-shot() { xwd -silent -id "$window" -out "$1"; }
-keep_shot() { convert "xwd:$1" "png:$2"; }
+# xwd:FILE; keep_shot makes a PNG of it to look at). Two dumps of the same
+# picture are the same bytes, so cmp tells whether it changed.
+shot() { xwd -silent -id "$window" -out "$1" 2>/dev/null; }
+keep_shot() { convert "$(image "$1")" "png:$2"; }
+same_picture() { cmp -s "$1" "$2"; }
 
 # differing_pixels A B: how many pixels differ (ImageMagick's absolute error).
 differing_pixels() { compare -metric AE "$(image "$1")" "$(image "$2")" null: 2>&1; }
 
-all_black() { [ "$(convert "$(image "$1")" -format '%[fx:maxima]' info:)" = 0 ]; }
+# all_black FILE: no pixel but black. A window dump laid out as Xvfb's are
+# (see read_dump_header) is read directly: its pixels are all zero bytes when
+# black, which cmp tells in a few milliseconds where ImageMagick takes a few
+# hundred on a busy machine.
+all_black() {
+  if [[ $1 == *.xwd ]] && read_dump_header "$1" && [ -n "$dump_bgr0" ]; then
+    cmp -s -n $((dump_bytes_per_line * dump_height)) -i "$dump_pixels_at:0" "$1" /dev/zero
+  else
+    [ "$(convert "$(image "$1")" -format '%[fx:maxima]' info:)" = 0 ]
+  fi
+}
+
+# read_dump_header FILE: sets $dump_width, $dump_height, $dump_bytes_per_line
+# and $dump_pixels_at (where the pixels start) from a window dump's header:
+# 25 big-endian 32-bit fields, the window's name, then the colour map. Sets
+# $dump_bgr0 when each pixel is four bytes, blue, green, red and zero, rows
+# unpadded, as Xvfb's 24-bit screens give them.
+read_dump_header() {
+  local fields
+  fields=($(od -An -tu4 --endian=big -N80 "$1")) && [ "${#fields[@]}" -eq 20 ] || return 1
+  dump_width=${fields[4]} dump_height=${fields[5]} dump_bytes_per_line=${fields[12]}
+  dump_pixels_at=$((fields[0] + fields[19] * 12))
+  dump_bgr0=
+  [ "${fields[7]} ${fields[11]} ${fields[14]} ${fields[15]} ${fields[16]}" = "0 32 16711680 65280 255" ] &&
+    [ "$dump_bytes_per_line" -eq $((4 * dump_width)) ] && dump_bgr0=1
+}
+
+# same_as_picture DUMP PNG: the window dump has exactly the picture's
+# pixels. The picture is turned once into the dump's own bytes, so the test
+# is a cmp; ImageMagick compares them when the dump is laid out otherwise.
+same_as_picture() {
+  local raw=${2%.png}.bgr0
+  read_dump_header "$1" || return 1
+  if [ -z "$dump_bgr0" ]; then
+    [ "$(differing_pixels "$1" "$2")" = 0 ]
+    return
+  fi
+  [ -e "$raw" ] || convert "$2" -alpha set -channel A -evaluate set 0 +channel -depth 8 "bgra:$raw" || return 1
+  [ "$(stat -c %s "$raw")" -eq $((dump_bytes_per_line * dump_height)) ] &&
+    cmp -s -n $((dump_bytes_per_line * dump_height)) -i "$dump_pixels_at:0" "$1" "$raw"
+}
 
 # ImageMagick's name for a file: window dumps need their format named.
 image() { case $1 in *.xwd) echo "xwd:$1" ;; *) echo "$1" ;; esac; }
+
+# wait_for_picture_change BASE TIMEOUT_MS: looks at the window until it
+# differs from the dump BASE; leaves the new look in $work/changed.xwd and
+# sets $unchanged_ms to when the last look still showing BASE began.
+wait_for_picture_change() {
+  local deadline now
+  clock_ms now
+  deadline=$((now + $2))
+  unchanged_ms=
+  while ((now < deadline)); do
+    shot "$work/changed.xwd" || return 1
+    same_picture "$work/changed.xwd" "$1" || return 0
+    unchanged_ms=$now
+    nap 0.01
+    clock_ms now
+  done
+  return 1
+}
+
+# wait_for_steady_picture TIMEOUT_MS: a look at the window taken while the
+# program used no processor time for $quiet_ms around it: the picture between
+# two passes. Leaves it in $work/steady.xwd and sets $steady_ms to a moment
+# when the window already showed it.
+wait_for_steady_picture() {
+  local deadline now start before after
+  clock_ms now
+  deadline=$((now + $1))
+  while ((now < deadline)); do
+    # A quiet moment first, cheaply, before the costly look.
+    wait_for_idle 50 $((deadline - now)) || return 1
+    program_cpu before || return 1
+    clock_ms start
+    shot "$work/steady.xwd" || return 1
+    while program_cpu after && [ "$after" = "$before" ]; do
+      clock_ms now
+      if ((now - start >= quiet_ms)); then
+        steady_ms=$start
+        return 0
+      fi
+      nap 0.01
+    done
+    clock_ms now
+  done
+  return 1
+}
+
+# wait_for_pass TIMEOUT_MS: returns once the picture has been seen changing
+# and then standing still between passes, not black: a pass ran and is over.
+# Leaves the picture in $work/steady.xwd.
+wait_for_pass() {
+  local deadline now
+  clock_ms now
+  deadline=$((now + $1))
+  shot "$work/pass-base.xwd" || return 1
+  while :; do
+    clock_ms now
+    wait_for_picture_change "$work/pass-base.xwd" $((deadline - now)) || return 1
+    clock_ms now
+    wait_for_steady_picture $((deadline - now)) || return 1
+    all_black "$work/steady.xwd" || return 0
+    cp "$work/steady.xwd" "$work/pass-base.xwd"
+  done
+}
 
 # frame_extents: "LEFT TOP RIGHT BOTTOM" as the window manager reports them
 # (the property's own order is left, right, top, bottom).
@@ -259,65 +479,101 @@ outer_size() {
   echo "$((w + l + r)) $((h + t + b))"
 }
 
-# reference NAME PASSES: starts pelimor-render in the background for the
-# window's present outer size and frame, for that many passes, writing
-# $work/NAME.png; await_reference NAME waits for it. References are drawn
-# while the program waits for a tick, so as not to slow a pass down.
-reference() {
+# pelimor-render's pictures, kept in $work/NAME-PASSES.png.
+#   reference_window NAME   takes the window's outer size and frame as they
+#                           are now for the pictures named NAME
+#   reference NAME PASSES   starts drawing the picture after PASSES passes,
+#                           in the background
+#   await_reference NAME PASSES   waits for it, starting it if need be
+reference_window() {
   local l t r b w h
   read -r l t r b < <(frame_extents)
   read -r w h < <(outer_size)
-  nice -n 10 "$pelimor_render" --size "${w}x${h}" --frame "$l,$t,$r,$b" --passes "$2" \
-    --output "$work/$1.png" 2>"$work/$1.err" &
-  eval "reference_pid_$1=\$!"
+  printf -v "reference_args_$1" '%s' "--size ${w}x${h} --frame $l,$t,$r,$b"
 }
+reference() {
+  local args_name="reference_args_$1" out="$work/$1-$2.png"
+  [ -n "${!args_name}" ] || abort "no window size taken for the pictures '$1'"
+  [ "$2" -ge 1 ] || return 0
+  [ -e "$out" ] || [ -n "${reference_pids[$1-$2]}" ] && return
+  # shellcheck disable=SC2086  # the arguments are words
+  "$pelimor_render" ${!args_name} --passes "$2" --output "$out" 2>"$work/$1-$2.err" &
+  reference_pids[$1-$2]=$!
+}
+declare -A reference_pids
 await_reference() {
-  local pid_name="reference_pid_$1"
-  [ -e "$work/$1.png" ] && return
-  wait "${!pid_name}" || abort "pelimor-render failed: $(cat "$work/$1.err")"
+  reference "$1" "$2"
+  [ -n "${reference_pids[$1-$2]}" ] || return 0
+  wait "${reference_pids[$1-$2]}" || abort "pelimor-render failed: $(cat "$work/$1-$2.err")"
+  reference_pids[$1-$2]=
 }
 
-# await_picture REFERENCE DEADLINE_MS: screenshots until one equals the
-# reference or the deadline passes; leaves the last one in $work/last.xwd and
-# its count of differing pixels in $last_difference.
-await_picture() {
-  last_difference=unknown
-  while [ "$(now_ms)" -lt "$2" ]; do
-    shot "$work/last.xwd" || return 1
-    last_difference=$(differing_pixels "$work/last.xwd" "$1")
-    [ "$last_difference" = 0 ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-
-# Shared by the tests that watch passes go by.
-
-# after_a_pass DEADLINE_MS: returns once the picture has been seen changing
-# and then standing still, not black: a pass ran and is over. The last look
-# is left in $work/previous.xwd.
-after_a_pass() {
-  local changed=
-  shot "$work/previous.xwd" || return 1
-  while [ "$(now_ms)" -lt "$1" ]; do
-    sleep 0.15
-    shot "$work/current.xwd" || return 1
-    if [ "$(differing_pixels "$work/previous.xwd" "$work/current.xwd")" != 0 ]; then
-      changed=1
-    elif [ -n "$changed" ] && ! all_black "$work/current.xwd"; then
+# matches_reference SHOT NAME FIRST LAST: the shot is, pixel for pixel,
+# pelimor-render's picture NAME after some number of passes from FIRST to
+# LAST; sets $matched_passes. The most passes come first: between two passes
+# every tick due has been taken, unless a pass ran so long that the next
+# fell due twice, so the count is that of the ticks or a little less.
+matches_reference() {
+  local passes
+  matched_passes=
+  for ((passes = $4; passes >= $3; passes--)); do
+    ((passes > $3)) && reference "$2" $((passes - 1))
+    await_reference "$2" "$passes"
+    if same_as_picture "$1" "$work/$2-$passes.png"; then
+      matched_passes=$passes
       return 0
     fi
-    mv "$work/current.xwd" "$work/previous.xwd"
   done
   return 1
+}
+
+# fewest_differing_pixels SHOT NAME FIRST LAST: sets $last_difference to the
+# fewest pixels by which the shot differs from pelimor-render's picture NAME
+# after FIRST to LAST passes, for a failure's message.
+fewest_differing_pixels() {
+  local passes difference
+  last_difference=unknown
+  for ((passes = $3; passes <= $4; passes++)); do
+    await_reference "$2" "$passes"
+    difference=$(differing_pixels "$1" "$work/$2-$passes.png")
+    if [ "$last_difference" = unknown ] || [ "$difference" -lt "$last_difference" ] 2>/dev/null; then
+      last_difference=$difference
+    fi
+  done
+}
+
+# wait_for_reference NAME FIRST TIMEOUT_MS: waits for the picture between
+# two passes and compares it with pelimor-render's picture NAME after as many
+# passes as can have run by then, from FIRST on. A picture between passes
+# that is none of them may have been a pass held up long enough to look
+# finished, so the next is tried, until the timeout. Sets $matched_passes
+# and $steady_ms, or $last_difference; the last look is in $work/steady.xwd.
+wait_for_reference() {
+  local deadline now most=$2
+  clock_ms now
+  deadline=$((now + $3))
+  last_difference=unknown
+  while :; do
+    clock_ms now
+    if ! wait_for_steady_picture $((deadline - now)); then
+      [ -e "$work/steady.xwd" ] && fewest_differing_pixels "$work/steady.xwd" "$1" "$2" "$most"
+      return 1
+    fi
+    # Black is no pass's picture, and the pause after a size change is black.
+    all_black "$work/steady.xwd" && continue
+    most=$(ticks_so_far "$steady_ms")
+    ((most < $2)) && most=$2
+    matches_reference "$work/steady.xwd" "$1" "$2" "$most" && return 0
+  done
 }
 
 # Every pass covers the same pixels, whatever its colours, so one pass of
 # pelimor-render tells which pixels any pass draws. figure_mask NAME makes
-# $work/NAME.mask.png from reference NAME, white where it drew, and counts
-# those pixels in $figure_pixels.
+# $work/NAME.mask.png from the picture NAME after one pass, white where it
+# drew, and counts those pixels in $figure_pixels.
 figure_mask() {
-  convert "$work/$1.png" -fill white +opaque black "$work/$1.mask.png"
+  await_reference "$1" 1
+  convert "$work/$1-1.png" -fill white +opaque black "$work/$1.mask.png"
   figure_pixels=$(convert "$work/$1.mask.png" -format '%[fx:round(mean*w*h)]' info:)
 }
 # pixels_in_first_only A B: how many pixels are white in mask A, black in B.
@@ -335,4 +591,12 @@ shows_figure() {
   outside=$(pixels_in_first_only "$work/shot.mask.png" "$2")
   missing=$(pixels_in_first_only "$2" "$work/shot.mask.png")
   [ "$outside" = 0 ] && [ "$missing" -le $((figure_pixels / 1000)) ]
+}
+# inside_figure SHOT MASK: the shot is the mask's size and draws something,
+# all of it inside the figure: part of a pass, at the mask's size.
+inside_figure() {
+  convert "$(image "$1")" -fill white +opaque black "$work/shot.mask.png" || return 1
+  [ "$(identify -format %wx%h "$work/shot.mask.png")" = "$(identify -format %wx%h "$2")" ] || return 1
+  [ "$(convert "$work/shot.mask.png" -format '%[fx:maxima]' info:)" != 0 ] &&
+    [ "$(pixels_in_first_only "$work/shot.mask.png" "$2")" = 0 ]
 }

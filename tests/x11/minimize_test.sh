@@ -7,79 +7,88 @@
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 
 map_state() { xwininfo -id "$window" | awk '/Map State:/ {print $3}'; }
-# program_idle: no CPU time used over a quarter of a second. Waiting for a
-# tick takes none; a pass, paced or not, takes some in every frame.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$program_pid/stat"; }
-program_idle() {
-  local before
-  before=$(cpu_ticks)
-  sleep 0.25
-  [ "$(cpu_ticks)" = "$before" ]
-}
 minimized() {
   [ "$(map_state)" = IsUnMapped ] && xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN
+}
+minimize() {
+  xdotool windowminimize --sync "$window"
+  wait_until 20000 minimized || abort "the window could not be minimized"
 }
 
 start_desktop 1280x800
 start_maximized
 
-# Minimized before the first tick, so every pass so far is drawn unseen.
-xdotool windowminimize --sync "$window"
-wait_until 3000 minimized || abort "the window could not be minimized"
-[ "$(now_ms)" -lt "$(tick_ms 1)" ] || log "note: minimized only after the first tick"
+# Minimized before the first tick if it can be, so every pass so far is
+# drawn unseen.
+shot "$work/before.xwd" && all_black "$work/before.xwd" || log "note: a pass had drawn before the window was minimized"
+minimize
+reference_window figure
 reference figure 1
 
-# Three ticks; the third pass is over about a second after its tick.
-sleep_until_ms $(($(tick_ms 3) + 900))
-if alive; then
-  pass "still running after three ticks minimized"
-else
-  wait_exit 0
-  abort "ended while minimized, status $exit_status; stderr: $(cat "$work/stderr")"
-fi
+# Three passes go by, told by the processor time each takes.
+for pass in 1 2 3; do
+  if ! wait_for_unseen_pass 60000; then
+    alive || { wait_for_exit 0; abort "ended while minimized, status $exit_status; stderr: $(cat "$work/stderr")"; }
+    abort "no pass was seen running while minimized"
+  fi
+done
+check "still running after three passes minimized" alive
 quiet_stderr "nothing on stderr while minimized"
 check "still minimized: the passes do not show the window" minimized
-await_reference figure
 figure_mask figure
 
-# Restored in the quiet second before tick 4: the window shows the passes
-# drawn while it was minimized at once, not after another pass. A late pass
-# 3 would answer the restore only once it is over, so the restore waits for
-# the program to be idle; a window mapped too close to tick 4 tells nothing.
-wait_until 3000 program_idle || log "note: the program was still busy at $(($(now_ms) - program_start_ms)) ms"
-wmctrl -i -a "$window"
-check "restored" wait_until 3000 eval '[ "$(map_state)" = IsViewable ]'
-viewable_ms=$(now_ms)
-check "maximized at its old size when restored" \
-  wait_until 2000 eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'
-shown_at_once=unknown
-if [ "$viewable_ms" -lt $(($(tick_ms 4) - 500)) ]; then
-  # An idle program answers the map within milliseconds; a look sooner than
-  # this may come before the answer.
-  sleep_until_ms $((viewable_ms + 200))
-  while [ "$(now_ms)" -lt "$(tick_ms 4)" ]; do
-    shot "$work/restored.xwd" || break
-    if shows_figure "$work/restored.xwd" "$work/figure.mask.png"; then shown_at_once=yes; break; fi
-    shown_at_once=no
-    sleep 0.05
+# Restored in the pause after a pass, the window shows what the passes drew
+# while it was minimized at once, not after another pass: the first look
+# that is not black shows the figure. Restored too late, the next pass draws
+# first and that look shows part of the figure, which tells nothing; the
+# window is then minimized and restored again.
+#
+# restore_after_a_pass: 0 shown at once, 1 not, 2 could not tell.
+restore_after_a_pass() {
+  local deadline now
+  wait_for_unseen_pass 60000 || return 2
+  wmctrl -i -a "$window"
+  wait_until 20000 eval '[ "$(map_state)" = IsViewable ]' || return 2
+  clock_ms now
+  deadline=$((now + 60000))
+  while shot "$work/restored.xwd" && all_black "$work/restored.xwd"; do
+    clock_ms now
+    ((now < deadline)) || return 1
+    nap 0.01
   done
-fi
+  shows_figure "$work/restored.xwd" "$work/figure.mask.png" && return 0
+  inside_figure "$work/restored.xwd" "$work/figure.mask.png" && return 2
+  return 1
+}
+shown_at_once=2
+for attempt in 1 2 3 4 5; do
+  [ "$attempt" = 1 ] || minimize
+  restore_after_a_pass
+  shown_at_once=$?
+  if [ "$attempt" = 1 ]; then
+    check "restored" eval '[ "$(map_state)" = IsViewable ]'
+    check "maximized at its old size when restored" \
+      wait_until 20000 eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'
+  fi
+  [ "$shown_at_once" -ne 2 ] && break
+  log "note: a pass drew before the restored window was seen; minimizing again"
+done
 case $shown_at_once in
-  yes) pass "when restored, it shows at once what the passes drew while minimized" ;;
-  no) fail "when restored, the picture is not the passes' ($missing of the figure's pixels black, $outside outside it)"
-      keep_shot "$work/restored.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-restored.png" ;;
-  *) log "note: restored too late to look before the next pass" ;;
+  0) pass "when restored, it shows at once what the passes drew while minimized" ;;
+  1) fail "when restored, the picture is not the passes' ($missing of the figure's pixels black, $outside outside it)"
+     keep_shot "$work/restored.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-restored.png" ;;
+  *) fail "could not see the restored window before the next pass, in five tries" ;;
 esac
 
 # The next pass draws in the restored window, about its centre.
-if ! after_a_pass $(($(now_ms) + 10000)); then
+if ! wait_for_pass 60000; then
   fail "no pass was seen drawing in the restored window"
-  keep_shot "$work/previous.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-after.png"
-elif shows_figure "$work/previous.xwd" "$work/figure.mask.png"; then
+  keep_shot "$work/steady.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-after.png"
+elif shows_figure "$work/steady.xwd" "$work/figure.mask.png"; then
   pass "a pass draws the figure in the restored window"
 else
   fail "a pass in the restored window leaves $missing of the figure's pixels black and draws $outside outside it"
-  keep_shot "$work/previous.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-after.png"
+  keep_shot "$work/steady.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-after.png"
 fi
 quiet_stderr "nothing on stderr"
 enter_ends_it "Enter"

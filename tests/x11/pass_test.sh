@@ -2,43 +2,77 @@
 # Nothing interrupts a pass: Enter or SIGTERM during a pass ends the program
 # only once the pass is complete (about a second after it starts, paced),
 # then with status 0.
+#
+# A pass is seen starting when the window stops being black. Paced, it shows
+# its first frame a frame's time after it starts and its last no sooner than
+# a second after it starts; so if the last black look began at B, the pass
+# cannot be over before B + 983 ms. The program must still be running 900 ms
+# after B, and must end no sooner than B + 980 ms. It is watched without a
+# pause long enough to miss that, but a machine busy enough can hold the
+# watcher back past the end of the pass; such a run tells nothing either way
+# and is made again.
 # usage: pass_test.sh PATH/TO/pelimor PATH/TO/pelimor-render
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 
 start_desktop 1280x800
 
-# wait_pass_start: returns once the first pass shows on screen; sets
-# $black_ms, when the last all-black look began. The pass's first frame is
-# shown a frame's time after it starts, so the pass started no earlier than
-# 20 ms before $black_ms, and, paced, it cannot end before a second later.
-wait_pass_start() {
-  local deadline=$(($(now_ms) + 10000)) started
-  black_ms=
-  while [ "$(now_ms)" -lt "$deadline" ]; do
-    started=$(now_ms)
-    shot "$work/look.xwd" || return 1
-    if all_black "$work/look.xwd"; then black_ms=$started; else [ -n "$black_ms" ]; return; fi
-  done
-  return 1
-}
-
-for interruption in Return SIGTERM; do
+# interrupt_a_pass HOW: 0 if the run tells (its checks are made), 2 if not.
+interrupt_a_pass() {
+  local how=$1 now
   start_program
-  wait_window
+  wait_for_window
   focus
-  wait_pass_start || abort "no pass was seen starting"
-  case $interruption in
+  shot "$work/black.xwd" || return 2
+  if ! all_black "$work/black.xwd"; then
+    log "note: the first pass had started before the first look"
+    return 2
+  fi
+  wait_for_picture_change "$work/black.xwd" 60000 || abort "no pass was seen starting"
+  black_ms=$unchanged_ms
+  [ -n "$black_ms" ] || return 2
+  case $how in
     Return) xdotool key Return ;;
     SIGTERM) kill -TERM "$program_pid" ;;
   esac
-  sleep_ms=$((black_ms + 900 - $(now_ms)))
-  [ "$sleep_ms" -gt 0 ] && sleep "$(echo "scale=3; $sleep_ms / 1000" | bc)"
-  check "$interruption during a pass: still running until the pass is done" alive
-  if wait_exit 5000; then
-    check "$interruption during a pass: ends after the pass" test "$exit_ms" -ge $((black_ms + 980))
-    check "$interruption during a pass: status 0" test "$exit_status" -eq 0
-  else
-    fail "$interruption during a pass did not end it"
+  # Seen running at or after B + 900, or seen gone before: a look that finds
+  # it running began no later than it was.
+  local seen_late=
+  while :; do
+    clock_ms now
+    alive || break
+    if ((now >= black_ms + 900)); then
+      seen_late=1
+      break
+    fi
+    nap 0.005
+  done
+  if [ -z "$seen_late" ]; then
+    clock_ms now
+    if ((now >= black_ms + 983)); then
+      log "note: the program was last seen running before 900 ms into the pass and gone at $((now - black_ms)) ms, too late to tell"
+      return 2
+    fi
+    fail "$how during a pass: ended $((now - black_ms)) ms into the pass, before it could be done"
+    return 0
   fi
+  pass "$how during a pass: still running until the pass is done"
+  if wait_for_exit 30000; then
+    check "$how during a pass: ends after the pass" test "$exit_ms" -ge $((black_ms + 980))
+    check "$how during a pass: status 0" test "$exit_status" -eq 0
+  else
+    fail "$how during a pass did not end it"
+  fi
+}
+
+for interruption in Return SIGTERM; do
+  told=
+  for attempt in 1 2 3 4 5; do
+    if interrupt_a_pass "$interruption"; then
+      told=1
+      break
+    fi
+    stop_program
+  done
+  [ -n "$told" ] || fail "$interruption during a pass: no run could tell, in five starts"
 done
 finish

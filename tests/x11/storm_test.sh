@@ -77,19 +77,24 @@ start_maximized
 
 # The first pass fills the program's lasting allocations (its memoized
 # trigonometry grows while the pass runs), so the baseline comes after it.
-after_a_pass $(($(now_ms) + 15000)) || abort "no first pass was seen"
+wait_for_pass 60000 || abort "no first pass was seen"
 baseline_kb=$(rss_kb)
 log "after the first pass: VmRSS $baseline_kb kB, client area $maximized_geometry"
-reference figure 1
-await_reference figure
+reference_window figure
 figure_mask figure
 
 keys_sent=0
 resizes_sent=0
 focus_lost=0
 storm_start_ms=$(now_ms)
+# nap_until_ms MS: the storm's own pace; nothing waits on the program here.
+nap_until_ms() {
+  local now
+  clock_ms now
+  (($1 > now)) && nap "$((($1 - now) / 1000)).$(printf %03d $((($1 - now) % 1000)))"
+}
 for ((round = 1; round <= rounds; round++)); do
-  sleep_until_ms $((storm_start_ms + (round - 1) * round_ms))
+  nap_until_ms $((storm_start_ms + (round - 1) * round_ms))
   # The keys go to whichever window has the keyboard; a round that finds
   # the program without it is counted, since those keys tested nothing.
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] || focus_lost=$((focus_lost + 1))
@@ -101,7 +106,7 @@ for ((round = 1; round <= rounds; round++)); do
   for ((n = resizes_per_round / 2; n <= resizes_per_round - 2; n++)); do resize_once "$n"; done
   toggle_maximized
   if ! alive; then
-    wait_exit 0
+    wait_for_exit 0
     abort "ended during storm round $round, status $exit_status; stderr: $(cat "$work/stderr")"
   fi
 done
@@ -116,27 +121,27 @@ check "the window had the keyboard through the storm ($focus_lost rounds without
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
 check "still running after the storm" alive
 check "maximized again, at the first pass's size" \
-  wait_until 3000 eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'
+  wait_until 20000 eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'
 check "the window is still there with its caption" eval \
   '[ "$(xdotool search --onlyvisible --pid "$program_pid" --name "$caption_pattern" 2>/dev/null | head -1)" = "$window" ] &&
    [ "$(xdotool getwindowname "$window")" = "$caption" ]'
 
 # A pass under way when the storm ended may be followed by the queued events
 # and the size change; the second pass seen is wholly at the final size.
-if after_a_pass $(($(now_ms) + 15000)) && after_a_pass $(($(now_ms) + 15000)); then
+if wait_for_pass 60000 && wait_for_pass 60000; then
   after_kb=$(rss_kb)
   log "after the storm: VmRSS $after_kb kB (first pass: $baseline_kb kB)"
   check "resident memory is flat: $((after_kb - baseline_kb)) kB more than after the first pass" \
     test "$after_kb" -le $((baseline_kb + rss_margin_kb))
-  if shows_figure "$work/previous.xwd" "$work/figure.mask.png"; then
+  if shows_figure "$work/steady.xwd" "$work/figure.mask.png"; then
     pass "a pass after the storm draws the figure about the maximized window's centre"
   else
     fail "a pass after the storm leaves $missing of the figure's pixels black and draws $outside outside it"
-    keep_shot "$work/previous.xwd" "${TMPDIR:-/tmp}/pelimor-storm-test-after.png"
+    keep_shot "$work/steady.xwd" "${TMPDIR:-/tmp}/pelimor-storm-test-after.png"
   fi
 else
   fail "no pass was seen drawing after the storm"
-  keep_shot "$work/previous.xwd" "${TMPDIR:-/tmp}/pelimor-storm-test-after.png"
+  keep_shot "$work/steady.xwd" "${TMPDIR:-/tmp}/pelimor-storm-test-after.png"
 fi
 quiet_stderr "nothing on stderr"
 enter_ends_it "Enter after the storm"

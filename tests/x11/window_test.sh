@@ -2,19 +2,22 @@
 # The window on a desktop: its caption, class, icon and maximized state; black
 # until the first tick; the first pass shown as it is drawn and, once done,
 # pixel for pixel what pelimor-render draws for the same outer size and frame;
-# restored to 696 x 480 at (211, 152), frame included, where it starts black
-# and the next pass fits the new size; shown again when uncovered; and its
-# close button ending it with status 0.
+# restored to 696 x 480 at (211, 152), frame included, where it is black
+# until the next pass and that pass fits the new size; shown again when
+# uncovered; and its close button ending it with status 0.
+#
+# The pictures between two passes are caught by watching the program: it
+# uses no processor time between passes. On a busy machine a pass can take
+# longer than the pause after it, and the next one then runs at once; a
+# picture between passes is waited for, and compared with pelimor-render's
+# after as many passes as can have run by then. A check that needs the pause
+# after a pass and finds it squeezed out is tried again, on a fresh start
+# where that keeps the number of passes small.
 # usage: window_test.sh PATH/TO/pelimor PATH/TO/pelimor-render
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 
 start_desktop 1280x800
-start_program
-wait_window
 
-check "caption" eval '[ "$(xdotool getwindowname "$window")" = "$caption" ]'
-check "class is the program file's name" \
-  eval 'xprop -id "$window" WM_CLASS | grep -qF "= \"pelimor\", \"pelimor\""'
 has_icon() {
   local values
   values=$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= *//' | tr ',' '\n')
@@ -23,91 +26,191 @@ has_icon() {
   [ "$(echo "$values" | wc -l)" -eq $((2 + 32 * 32)) ] || return 1
   [ "$(echo "$values" | tail -n +3 | sort -u | wc -l)" -gt 1 ]
 }
-check "32 x 32 icon" has_icon
-check "maximized" wait_until 2000 maximized
-check "outer size is the screen's when maximized" eval '[ "$(outer_size)" = "1280 800" ]'
-reference pass1 1
 
-sleep 0.3
-shot "$work/before.xwd"
-if [ "$(now_ms)" -lt "$(tick_ms 1)" ]; then
-  check "black before the first tick" all_black "$work/before.xwd"
-else
-  fail "too slow to see the window before the first tick"
-fi
-await_reference pass1
+# start_watched: the program started and its window found, maximized; the
+# pictures to compare with are those for that size and frame.
+start_watched() {
+  start_program
+  wait_for_window
+  clock_ms look_ms
+  shot "$work/black.xwd" || abort "cannot look at the window"
+  wait_until 20000 maximized && window_maximized=1
+  maximized_geometry=$(client_geometry)
+  if [ -z "${reference_args_maximized:-}" ]; then
+    reference_window maximized
+    for passes in 1 2 3; do reference maximized "$passes"; done
+  fi
+}
 
-# Half way through the first pass, part of it is on screen.
-sleep_until_ms $(($(tick_ms 1) + 500))
-shot "$work/during.xwd"
-if [ "$(now_ms)" -lt $(($(tick_ms 1) + 950)) ]; then
-  partly_drawn() { ! all_black "$1" && [ "$(differing_pixels "$1" "$2")" != 0 ]; }
-  check "the pass is seen while it is drawn" partly_drawn "$work/during.xwd" "$work/pass1.png"
-else
-  fail "too slow to look at the window during the first pass"
-fi
+# The first look must come before the first tick can have fallen due, or
+# nothing is learnt from it; a start too slow for that is made again.
+first_look=
+for attempt in 1 2 3; do
+  start_watched
+  if all_black "$work/black.xwd"; then
+    first_look=black
+    break
+  fi
+  if [ "$(ticks_so_far "$look_ms")" = 0 ]; then
+    first_look=not-black
+    break
+  fi
+  log "note: the window was first seen only after the first tick could have come; starting again"
+  stop_program
+done
+case $first_look in
+  black) pass "black before the first tick" ;;
+  not-black) fail "not black before the first tick"
+    keep_shot "$work/black.xwd" "${TMPDIR:-/tmp}/pelimor-window-test-before.png" ;;
+  *) abort "the window was never seen before the first tick could have come, in three starts" ;;
+esac
 
-# Pass 1 ends no sooner than a second after its tick, and pass 2 cannot
-# start before the second tick.
-if await_picture "$work/pass1.png" "$(tick_ms 2)"; then
-  pass "after the first pass, the picture is pelimor-render's"
-  check "the pass took about a second" test "$(now_ms)" -ge $(($(tick_ms 1) + 990))
+# The first pass starts: the first look that is no longer the black one.
+# Paced, it shows its first frame a frame's time after it starts and its last
+# a second after it starts, so it cannot be over before a second after the
+# last black look began.
+wait_for_picture_change "$work/black.xwd" 60000 || abort "no pass was seen starting"
+black_ms=${unchanged_ms:-$look_ms}
+mv "$work/changed.xwd" "$work/during.xwd"
+
+if wait_for_reference maximized 1 60000; then
+  pass "after the first pass, the picture is pelimor-render's (after $matched_passes passes)"
+  check "the pass took about a second" test "$steady_ms" -ge $((black_ms + 980))
+  passes_before=$matched_passes
 else
   fail "after the first pass, $last_difference pixels differ from pelimor-render's picture"
-  keep_shot "$work/last.xwd" "${TMPDIR:-/tmp}/pelimor-window-test-pass1.png"
+  keep_shot "$work/steady.xwd" "${TMPDIR:-/tmp}/pelimor-window-test-pass1.png"
+  passes_before=1
 fi
+partly_drawn() { ! all_black "$1" && [ "$(differing_pixels "$1" "$2")" != 0 ]; }
+check "the pass is seen while it is drawn" partly_drawn "$work/during.xwd" "$work/maximized-1.png"
 
-# Restored: the stored outer size and position, frame included. The
-# references for the passes to come are drawn meanwhile.
-wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
-check "restored to 696 x 480 at (211, 152), frame included" \
-  wait_until 3000 eval '[ "$(frame_geometry)" = "211 152 696 480" ]'
-for k in 2 3 4; do reference "small$k" "$k"; done
-black_shot() { shot "$work/restored.xwd" && all_black "$work/restored.xwd"; }
-if wait_until $(($(tick_ms 2) - $(now_ms))) black_shot; then
-  pass "black after the size changed"
-else
-  fail "not black between the size change and the next pass"
-fi
+# What the window manager and the task bar see.
+check "caption" eval '[ "$(xdotool getwindowname "$window")" = "$caption" ]'
+check "class is the program file's name" \
+  eval 'xprop -id "$window" WM_CLASS | grep -qF "= \"pelimor\", \"pelimor\""'
+check "32 x 32 icon" has_icon
+check "maximized" test -n "$window_maximized"
+check "outer size is the screen's when maximized" eval '[ "$(outer_size)" = "1280 800" ]'
+
+# Restored while a pass runs: the program answers the size change once the
+# pass is over, so the window is black through the pause before the next
+# pass. A look that finds that pass already drawing (the pause squeezed out
+# by a busy machine) has seen nothing, and the program is started again.
+#
+# look_for_black: 0 once a look shows the window black at its new size; 1
+# once the picture stands still between passes with the figure at the new
+# size and nothing else, with no black look before it; 2 if neither comes
+# (what the window showed before is left in it).
+look_for_black() {
+  local deadline now start before after
+  clock_ms now
+  deadline=$((now + 60000))
+  while ((now < deadline)); do
+    program_cpu before || return 2
+    clock_ms start
+    shot "$work/restored.xwd" || return 2
+    if all_black "$work/restored.xwd"; then
+      read -r _ _ restored_width restored_height < <(client_geometry)
+      [ "$dump_width $dump_height" = "$restored_width $restored_height" ] && return 0
+    fi
+    while program_cpu after && [ "$after" = "$before" ]; do
+      clock_ms now
+      if ((now - start >= quiet_ms)); then
+        [ -e "$work/restored.mask.png" ] || figure_mask restored
+        inside_figure "$work/restored.xwd" "$work/restored.mask.png" && return 1
+        break
+      fi
+      nap 0.01
+    done
+    clock_ms now
+  done
+  return 2
+}
+black_after_resize=
+for attempt in 1 2 3 4 5; do
+  if [ "$attempt" -gt 1 ]; then
+    stop_program
+    start_watched
+    wait_for_reference maximized 1 60000 || abort "a fresh start's first passes differ from pelimor-render's"
+    passes_before=$matched_passes
+  fi
+  cp "$work/steady.xwd" "$work/before-restore.xwd"
+  wait_for_picture_change "$work/before-restore.xwd" 60000 || abort "no pass was seen before restoring"
+  wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+  if [ "$attempt" = 1 ]; then
+    check "restored to 696 x 480 at (211, 152), frame included" \
+      wait_until 20000 eval '[ "$(frame_geometry)" = "211 152 696 480" ]'
+    reference_window restored
+    reference restored 1
+  else
+    wait_until 20000 eval '[ "$(frame_geometry)" = "211 152 696 480" ]' ||
+      abort "not restored to 696 x 480 at (211, 152) on a later start"
+  fi
+  look_for_black
+  result=$?
+  for passes in 2 3 4; do reference restored $((passes_before + passes)); done
+  case $result in
+    0) black_after_resize=yes
+       break ;;
+    2) black_after_resize=no
+       break ;;
+  esac
+  log "note: a pass drew at the new size before a look found the window black; starting again"
+done
+case $black_after_resize in
+  yes) pass "black after the size changed" ;;
+  no) fail "not black between the size change and the next pass"
+      keep_shot "$work/restored.xwd" "${TMPDIR:-/tmp}/pelimor-window-test-resized.png" ;;
+  *) fail "no look found the window between the size change and the next pass, in five starts" ;;
+esac
 check "client area plus the reported frame is 696 x 480" eval '[ "$(outer_size)" = "696 480" ]'
 check "no longer maximized" eval '! maximized'
 
 # The next pass draws about the new centre; every pass covers the same
 # pixels, so the picture after pass k is pelimor-render's after k passes.
-# Pass 2 is the one to see; pass 3 stands in if the machine is too busy to
-# catch the picture between passes 2 and 3.
-await_reference small2
-await_reference small3
-if await_picture "$work/small2.png" "$(tick_ms 3)" || await_picture "$work/small3.png" "$(tick_ms 4)"; then
-  pass "the next pass fits the restored size, as pelimor-render draws it"
+# The pass under way when the size changed was at least the one after those
+# seen at the maximized size.
+if wait_for_reference restored $((passes_before + 2)) 60000; then
+  pass "the next pass fits the restored size, as pelimor-render draws it (after $matched_passes passes)"
 else
   fail "after a pass at the restored size, $last_difference pixels differ from pelimor-render's picture"
-  keep_shot "$work/last.xwd" "${TMPDIR:-/tmp}/pelimor-window-test-restored.png"
+  keep_shot "$work/steady.xwd" "${TMPDIR:-/tmp}/pelimor-window-test-restored.png"
 fi
 
-# Uncovered, the window shows its picture again. Tried in the quiet second
-# after a pass; a try that runs into the next pass is made again after it.
-uncover_once() {  # PASSES: 0 shown again, 1 not, 2 could not tell
-  local k=$1 cover
-  xlogo -geometry 400x300+50+60 >/dev/null 2>&1 &
-  cover=$!
-  wait_until 3000 eval 'xdotool search --onlyvisible --classname xlogo >/dev/null 2>&1'
-  sleep 0.1
-  shot "$work/covered.xwd"
-  kill "$cover"
-  wait "$cover" 2>/dev/null
-  sleep 0.2
-  shot "$work/uncovered.xwd"
-  [ "$(now_ms)" -ge "$(tick_ms $((k + 1)))" ] && return 2
-  # While covered, the dump shows the cover; if not, nothing was tested.
-  [ "$(differing_pixels "$work/covered.xwd" "$work/small$k.png")" = 0 ] && return 2
-  [ "$(differing_pixels "$work/uncovered.xwd" "$work/small$k.png")" = 0 ]
+# Uncovered, the window shows its picture again. The cover is a window the
+# manager leaves alone, so it comes and goes at once, both in the pause
+# between two passes; a pass that runs meanwhile draws the window anew and so
+# tells nothing, and the try is made again after it.
+xlogo -geometry 400x300+50+60 -xrm '*overrideRedirect: true' >/dev/null 2>&1 &
+started_pids+=("$!")
+# Such a window has no name or class to be found by; its place tells it.
+find_cover() {
+  cover=$(xwininfo -root -children | awk '/ 400x300\+50\+60 / {print $1; exit}')
+  [ -n "$cover" ]
 }
+wait_until 20000 find_cover || abort "the cover did not appear"
+xdotool windowunmap --sync "$cover"
+uncover_once() {  # 0 shown again, 1 not, 2 could not tell
+  wait_for_picture_change "$work/steady.xwd" 60000 || return 2
+  wait_for_idle 100 60000 || return 2
+  shot "$work/before-cover.xwd" || return 2
+  xdotool windowmap --sync "$cover"
+  shot "$work/covered.xwd"
+  xdotool windowunmap --sync "$cover"
+  wait_for_steady_picture 60000 || return 2
+  cp "$work/steady.xwd" "$work/uncovered.xwd"
+  # While covered, the dump shows the cover; if not, nothing was tested.
+  same_picture "$work/covered.xwd" "$work/before-cover.xwd" && return 2
+  same_picture "$work/uncovered.xwd" "$work/before-cover.xwd" && return 0
+  # Anything but the figure, all of it, is the cover left in the window.
+  shows_figure "$work/uncovered.xwd" "$work/restored.mask.png" && return 2
+  return 1
+}
+[ -e "$work/restored.mask.png" ] || figure_mask restored
 uncovered=2
-for k in 2 3 4; do
-  await_reference "small$k"
-  await_picture "$work/small$k.png" "$(tick_ms $((k + 1)))" || continue
-  uncover_once "$k"
+for attempt in 1 2 3 4 5; do
+  uncover_once
   uncovered=$?
   [ "$uncovered" -ne 2 ] && break
 done
@@ -115,11 +218,11 @@ case $uncovered in
   0) pass "shown again when uncovered" ;;
   1) fail "not shown again when uncovered"
      keep_shot "$work/uncovered.xwd" "${TMPDIR:-/tmp}/pelimor-window-test-uncovered.png" ;;
-  *) fail "could not cover and uncover the window between two passes" ;;
+  *) fail "could not cover and uncover the window between two passes, in five tries" ;;
 esac
 
 wmctrl -i -c "$window"
-if wait_exit 4000; then
+if wait_for_exit 30000; then
   check "the close button ends it with status 0" test "$exit_status" -eq 0
 else
   fail "still running after the close button"
