@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "figure/sequence_memo.h"
+#include "pass_walk.h"
 
 namespace {
 
@@ -20,41 +21,13 @@ using figure::ExactAnchorSwing;
 using figure::ExactPolarOffset;
 using figure::PolarOffset;
 
-struct PolarCall {
-  double radius;
-  double angle;
-};
-
-struct PassCalls {
-  std::vector<double> figureAngles;  // one per step
-  std::vector<PolarCall> polar;      // thirty per step
-};
-
-// The calls of one pass, stated here independently of the pass itself: the
-// figure angle advances by an extended 0.05 stored as a double and wraps past
-// 1440; ring angles and corners are extended sums stored as doubles.
-PassCalls CallsOfAPass() {
-  constexpr double kRadii[] = {450, 300, 180, 100, 60};
-  PassCalls calls;
-  double a = 0;
-  for (int step = 1; step <= 30000; ++step) {
-    calls.figureAngles.push_back(a);
-    for (int ring = 0; ring < 5; ++ring) {
-      const double first = static_cast<double>(static_cast<long double>(a) + 40 * ring);
-      calls.polar.push_back({kRadii[ring], first});
-      for (int k = 1; k <= 5; ++k) {
-        calls.polar.push_back(
-            {kRadii[ring], static_cast<double>(static_cast<long double>(first) + 72 * k)});
-      }
-    }
-    a = static_cast<double>(a + 0.05L);
-    if (a > 1440) a = 0;
-  }
-  return calls;
+// The calls of one pass, with its sums stored as the x87 stores them.
+PassArguments CallsOfAPass() {
+  return WalkAPass([](long double x, long double y) { return static_cast<double>(x + y); });
 }
 
 TEST(PolarOffsetsTest, MemoizedEqualsLiteralForEveryCallOfAPass) {
-  const PassCalls calls = CallsOfAPass();
+  const PassArguments calls = CallsOfAPass();
   ASSERT_EQ(calls.polar.size(), 900000u);
   for (int pass = 1; pass <= 3; ++pass) {
     for (std::size_t i = 0; i < calls.polar.size(); ++i) {
