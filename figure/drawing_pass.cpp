@@ -24,7 +24,11 @@ struct Ring {
 
 constexpr std::array<Ring, kRingsPerStep> kRings = {
     {{450, 0}, {300, 40}, {180, 80}, {100, 120}, {60, 160}}};
-constexpr long double kAngleStep = 0.05L;
+// 0.05 as the x87 holds it, bit for bit, whatever this machine's long double.
+constexpr long double kAngleStep = 0x1.999999999999999ap-5L;
+#if FIGURE_HAS_X87
+static_assert(kAngleStep == 0.05L);
+#endif
 constexpr double kAngleLimit = 1440;
 
 }  // namespace
@@ -73,10 +77,9 @@ void DrawFigurePass() {
       const std::int32_t ay = RoundToInt(swing.y + cy);
       const std::int32_t ax = RoundToInt(swing.x + cx);
       Form1->Canvas->MoveTo(ax, ay);
-      DrawPentagon(ring.radius,
-                   static_cast<double>(static_cast<long double>(a) + ring.angleOffset));
+      DrawPentagon(ring.radius, figure::StoredSum(a, ring.angleOffset));
     }
-    a = static_cast<double>(a + kAngleStep);
+    a = figure::StoredSum(a, kAngleStep);
     if (a > kAngleLimit) a = 0;
   }
 }

@@ -37,7 +37,7 @@ void DrawPentagon(double radius, double angle) {
   for (int k = 1; k <= 5; ++k) {
     // The sum is formed in extended precision and stored as a double before
     // it is used: a corner's angle is a double.
-    const double corner = static_cast<double>(static_cast<long double>(angle) + 72 * k);
+    const double corner = figure::StoredSum(angle, 72 * k);
     LineToPolar(radius, corner);
   }
 }

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
+#include "figure/double_path.h"
 #include "figure/extended_math.h"
 #include "figure/pass_shape.h"
 #include "figure/sequence_memo.h"
@@ -35,6 +37,13 @@ Offset ExactPolarOffset(double radius, double angle) {
 }
 
 Offset QuickPolarOffset(double radius, double angle) {
+  if constexpr (!kHasX87) {
+    const BoundedPair values = DoublePolarValues(radius, angle);
+    const std::optional<std::int32_t> dx = DecidedRound(values.x);
+    const std::optional<std::int32_t> dy = DecidedRound(values.y);
+    if (dx && dy) return {*dx, *dy};
+    return ExactPolarOffset(radius, angle);
+  }
   const long double theta = Theta(angle);
   const long double r = radius;
   // The double sine and cosine differ from the extended ones by the rounding
@@ -57,6 +66,14 @@ Swing ExactAnchorSwing(double a) {
   constexpr long double kAmplitude = 250;
   return {kAmplitude * std::cos(kTwoPi * static_cast<long double>(a) / 360),
           kAmplitude * std::sin(kTwoPi * static_cast<long double>(a) / 180)};
+}
+
+Swing QuickAnchorSwing(double a) {
+  if constexpr (!kHasX87) {
+    const BoundedPair values = DoubleSwingValues(a);
+    if (DecidedRound(values.x) && DecidedRound(values.y)) return {values.x.value, values.y.value};
+  }
+  return ExactAnchorSwing(a);
 }
 
 namespace {
@@ -110,8 +127,8 @@ Offset PolarOffset(double radius, double angle) {
 }
 
 Swing AnchorSwing(double a) {
-  if (!kTrigonometryMemo) return ExactAnchorSwing(a);
-  return swingMemo.Get(AngleKey{a}, [](const AngleKey& key) { return ExactAnchorSwing(key.a); });
+  if (!kTrigonometryMemo) return QuickAnchorSwing(a);
+  return swingMemo.Get(AngleKey{a}, [](const AngleKey& key) { return QuickAnchorSwing(key.a); });
 }
 
 }  // namespace PELIMOR_FIGURE_BUILD

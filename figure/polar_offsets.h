@@ -4,6 +4,12 @@
 // form that gives the same numbers for every argument; the figure uses the
 // memoized form, since every pass asks for exactly the same values in exactly
 // the same order.
+//
+// The literal definitions are evaluated in this machine's long double,
+// which defines the figure only where it is the x87's format. Elsewhere the
+// memoized forms take the double-precision path (figure/double_path.h),
+// which gives the x87's integers wherever it decides the rounding: for every
+// argument of a pass, as the tests show on x86-64.
 #pragma once
 
 #include <cstdint>
@@ -24,13 +30,14 @@ struct Offset {
 // sinl per call.
 Offset ExactPolarOffset(double radius, double angle);
 
-// The same integers as ExactPolarOffset, for every argument, mostly found
-// with double-precision sines and cosines: those are a few times faster, and
-// they are used only where their error, bounded far below 2^-40 of the
-// offset, cannot move the rounding.
+// On the x87: the same integers as ExactPolarOffset, for every argument,
+// mostly found with double-precision sines and cosines: those are a few
+// times faster, and they are used only where their error, bounded far below
+// 2^-40 of the offset, cannot move the rounding. Elsewhere: the double
+// path's integers where it decides them, ExactPolarOffset's otherwise.
 Offset QuickPolarOffset(double radius, double angle);
 
-// The same integers as ExactPolarOffset, for every argument.
+// The same integers as QuickPolarOffset, for every argument.
 Offset PolarOffset(double radius, double angle);
 
 // The anchor's unrounded offsets for figure angle a, in extended precision:
@@ -43,7 +50,12 @@ struct Swing {
 
 Swing ExactAnchorSwing(double a);
 
-// The same values as ExactAnchorSwing, for every argument.
+// On the x87, ExactAnchorSwing. Elsewhere the double path's values where
+// they decide the anchor's rounding for every centre, and
+// ExactAnchorSwing's otherwise.
+Swing QuickAnchorSwing(double a);
+
+// The same values as QuickAnchorSwing, for every argument.
 Swing AnchorSwing(double a);
 
 }  // namespace PELIMOR_FIGURE_BUILD

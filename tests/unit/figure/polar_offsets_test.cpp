@@ -14,6 +14,7 @@
 
 #include "figure/pass_shape.h"
 #include "figure/sequence_memo.h"
+#include "tests/unit/figure/pass_walk.h"
 
 namespace {
 
@@ -22,43 +23,13 @@ using figure::ExactAnchorSwing;
 using figure::ExactPolarOffset;
 using figure::PolarOffset;
 
-struct PolarCall {
-  double radius;
-  double angle;
-};
-
-struct PassCalls {
-  std::vector<double> figureAngles;  // one per step
-  std::vector<PolarCall> polar;      // one per line: a corner of a ring
-};
-
-// The calls of one pass, stated here independently of the pass itself: the
-// figure angle advances by an extended 0.05 stored as a double and wraps past
-// 1440; ring angles and corners are extended sums stored as doubles. Only
-// the counts come from the pass's shape.
-PassCalls CallsOfAPass() {
-  constexpr double kRadii[] = {450, 300, 180, 100, 60};
-  static_assert(std::size(kRadii) == static_cast<std::size_t>(kRingsPerStep));
-  PassCalls calls;
-  double a = 0;
-  for (int step = 1; step <= kStepsPerPass; ++step) {
-    calls.figureAngles.push_back(a);
-    for (int ring = 0; ring < kRingsPerStep; ++ring) {
-      const double first = static_cast<double>(static_cast<long double>(a) + 40 * ring);
-      calls.polar.push_back({kRadii[ring], first});
-      for (int k = 1; k <= 5; ++k) {
-        calls.polar.push_back(
-            {kRadii[ring], static_cast<double>(static_cast<long double>(first) + 72 * k)});
-      }
-    }
-    a = static_cast<double>(a + 0.05L);
-    if (a > 1440) a = 0;
-  }
-  return calls;
+// The calls of one pass, with its sums stored as the x87 stores them.
+PassArguments CallsOfAPass() {
+  return WalkAPass([](long double x, long double y) { return static_cast<double>(x + y); });
 }
 
 TEST(PolarOffsetsTest, MemoizedEqualsLiteralForEveryCallOfAPass) {
-  const PassCalls calls = CallsOfAPass();
+  const PassArguments calls = CallsOfAPass();
   ASSERT_EQ(calls.polar.size(), kLinesPerPass);
   for (int pass = 1; pass <= 3; ++pass) {
     for (std::size_t i = 0; i < calls.polar.size(); ++i) {
