@@ -14,18 +14,21 @@
 # The tests wait for what they can see: the window mapped, the program busy
 # or idle, the picture changing or standing still, the process gone. A busy
 # machine makes all of these come later, never sooner, so every wait has a
-# generous upper bound and none counts from the program's start. The program
-# draws a pass at each tick of a 2 s timer, paced over a second; it is idle
-# between passes, and only it draws in its window, so a picture taken while
-# it used no processor time is the picture between two passes.
+# generous upper bound and none is a time counted from the program's start
+# (which only bounds how many ticks can have come). The program draws a pass
+# at each tick of a 2 s timer, paced over a second; it is idle between
+# passes, and only it draws in its window, so a picture taken while it used
+# no processor time is the picture between two passes. Where a check needs
+# that pause and a busy machine would squeeze it, the program is held in it
+# (see hold_program).
 
 pelimor=$1
 pelimor_render=$2
 readonly caption='[Kiv]Pelimor Screensaver'
 readonly caption_pattern='^\[Kiv\]Pelimor Screensaver$'
 # How long the program must use no processor time for it to be between
-# passes: a pass draws a frame every 16.7 ms, and even on a machine kept busy
-# by other work it is not left waiting half as long as this.
+# passes: a pass draws a frame every 16.7 ms, and a machine kept busy by
+# other work still lets it run well within this.
 readonly quiet_ms=300
 
 work=$(mktemp -d)

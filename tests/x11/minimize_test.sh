@@ -27,7 +27,7 @@ reference figure 1
 
 # Three passes go by, told by the processor time each takes.
 for pass in 1 2 3; do
-  if ! wait_for_unseen_pass 60000; then
+  if ! wait_for_unseen_pass 180000; then
     alive || { wait_for_exit 0; abort "ended while minimized, status $exit_status; stderr: $(cat "$work/stderr")"; }
     abort "no pass was seen running while minimized"
   fi
@@ -47,7 +47,7 @@ figure_mask figure
 # restore_between_passes: 0 shown at once, 1 not, 2 could not tell.
 restore_between_passes() {
   local deadline now
-  hold_after_unseen_pass 60000 || return 2
+  hold_after_unseen_pass 180000 || return 2
   wmctrl -i -a "$window"
   if ! wait_until 20000 eval '[ "$(map_state)" = IsViewable ]' ||
     ! wait_until 20000 eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'; then
@@ -92,7 +92,7 @@ case $shown_at_once in
 esac
 
 # The next pass draws in the restored window, about its centre.
-if ! wait_for_pass 60000; then
+if ! wait_for_pass 180000; then
   fail "no pass was seen drawing in the restored window"
   keep_shot "$work/steady.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-after.png"
 elif shows_figure "$work/steady.xwd" "$work/figure.mask.png"; then

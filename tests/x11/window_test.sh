@@ -42,10 +42,13 @@ start_watched() {
   fi
 }
 
-# The first look must come before the first tick can have fallen due, or
-# nothing is learnt from it; a start too slow for that is made again.
+# The first look must come before the first pass has drawn anything, or
+# nothing is learnt from it. A look that is not black is a failure if no tick
+# can have fallen due yet, or if it shows anything but the figure; one that
+# shows part of the figure came after a pass started, and the program is
+# started again.
 first_look=
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
   start_watched
   if all_black "$work/black.xwd"; then
     first_look=black
@@ -55,14 +58,19 @@ for attempt in 1 2 3; do
     first_look=not-black
     break
   fi
-  log "note: the window was first seen only after the first tick could have come; starting again"
+  figure_mask maximized
+  if ! inside_figure "$work/black.xwd" "$work/maximized.mask.png"; then
+    first_look=not-black
+    break
+  fi
+  log "note: the window was first seen after the first pass had started; starting again"
   stop_program
 done
 case $first_look in
   black) pass "black before the first tick" ;;
   not-black) fail "not black before the first tick"
     keep_shot "$work/black.xwd" "${TMPDIR:-/tmp}/pelimor-window-test-before.png" ;;
-  *) abort "the window was never seen before the first tick could have come, in three starts" ;;
+  *) abort "the window was never seen before the first pass had started, in five starts" ;;
 esac
 
 # The first pass starts: the first look that is no longer the black one.
@@ -73,7 +81,7 @@ wait_for_picture_change "$work/black.xwd" 60000 || abort "no pass was seen start
 black_ms=${unchanged_ms:-$look_ms}
 mv "$work/changed.xwd" "$work/during.xwd"
 
-if wait_for_reference maximized 1 60000; then
+if wait_for_reference maximized 1 180000; then
   pass "after the first pass, the picture is pelimor-render's (after $matched_passes passes)"
   check "the pass took about a second" test "$steady_ms" -ge $((black_ms + 980))
   passes_before=$matched_passes
@@ -103,7 +111,7 @@ check "outer size is the screen's when maximized" eval '[ "$(outer_size)" = "128
 # 2 could not tell.
 restore_once() {
   local deadline now
-  hold_between_passes 60000 || return 2
+  hold_between_passes 180000 || return 2
   wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
   if [ -z "${reference_args_restored:-}" ]; then
     check "restored to 696 x 480 at (211, 152), frame included" \
@@ -147,12 +155,14 @@ for attempt in 1 2 3 4 5; do
   if [ "$attempt" -gt 1 ]; then
     stop_program
     start_watched
-    wait_for_reference maximized 1 60000 || abort "a fresh start's first passes differ from pelimor-render's"
+    wait_for_reference maximized 1 180000 || abort "a fresh start's first passes differ from pelimor-render's"
     passes_before=$matched_passes
   fi
   restore_once
   result=$?
-  for passes in 1 2 3; do reference restored $((passes_before + passes)); done
+  if [ -n "${reference_args_restored:-}" ]; then
+    for passes in 1 2 3; do reference restored $((passes_before + passes)); done
+  fi
   case $result in
     0) black_after_resize=yes
        break ;;
@@ -173,7 +183,7 @@ check "no longer maximized" eval '! maximized'
 # The next pass draws about the new centre; every pass covers the same
 # pixels, so the picture after pass k is pelimor-render's after k passes.
 # The size changed after at least the passes seen at the maximized size.
-if wait_for_reference restored $((passes_before + 1)) 60000; then
+if wait_for_reference restored $((passes_before + 1)) 180000; then
   pass "the next pass fits the restored size, as pelimor-render draws it (after $matched_passes passes)"
 else
   fail "after a pass at the restored size, $last_difference pixels differ from pelimor-render's picture"
@@ -198,7 +208,7 @@ xdotool windowunmap --sync "$cover"
 has_white() { [ "$(convert "$(image "$1")" -fill black +opaque white -format '%[fx:maxima]' info:)" != 0 ]; }
 uncover_once() {  # 0 shown again, 1 not, 2 could not tell
   local deadline now
-  hold_between_passes 60000 || return 2
+  hold_between_passes 180000 || return 2
   cp "$work/steady.xwd" "$work/before-cover.xwd"
   xdotool windowmap --sync "$cover"
   shot "$work/covered.xwd"
