@@ -20,7 +20,7 @@ ends_with_zero() {  # WHAT: the program was asked to end just now
 start_waiting() {
   start_program
   wait_for_window
-  wait_for_idle "$quiet_ms" 60000 || abort "the program was never seen idle"
+  wait_for_idle "$quiet_ms" 180000 || abort "the program was never seen idle"
 }
 
 start_waiting

@@ -36,25 +36,31 @@ expect_failure "display :$free_display that does not exist" "DISPLAY=:$free_disp
 start_desktop 800x600
 start_program
 wait_for_window
-wait_for_idle "$quiet_ms" 60000 || abort "the program was never seen idle"
+wait_for_idle "$quiet_ms" 180000 || abort "the program was never seen idle"
 stop_display
 clock_ms lost_ms
 expect_failure "display lost between passes" "lost the connection to the display"
 check "display lost between passes: ended within 3 s" test "$exit_ms" -le $((lost_ms + 3000))
 
-# During a pass: the window stops being black. Paced, the pass cannot be over
-# before 983 ms after the last black look began; a display stopped later
-# than that may have gone between passes, and the run is made again.
+# During a pass: the picture between passes (the black window before the
+# first, or the picture after a later one) changes. Paced, the pass cannot be
+# over before 983 ms after the last look at the picture between passes
+# began; a display stopped later than that may have gone between passes, and
+# the run is made again.
 start_desktop 800x600
 during_a_pass=
 for attempt in 1 2 3 4 5; do
   start_program
   wait_for_window
-  shot "$work/black.xwd" && all_black "$work/black.xwd" &&
-    wait_for_picture_change "$work/black.xwd" 60000 && [ -n "$unchanged_ms" ] || {
+  shot "$work/between.xwd" || abort "cannot look at the window"
+  if ! all_black "$work/between.xwd"; then
+    wait_for_steady_picture 180000 || abort "no pause between passes was seen"
+    cp "$work/steady.xwd" "$work/between.xwd"
+  fi
+  if ! wait_for_picture_change "$work/between.xwd" 180000 || [ -z "$unchanged_ms" ]; then
     stop_program
     continue
-  }
+  fi
   clock_ms lost_ms
   if ((lost_ms < unchanged_ms + 983)); then
     during_a_pass=1

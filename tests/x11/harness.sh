@@ -14,18 +14,21 @@
 # The tests wait for what they can see: the window mapped, the program busy
 # or idle, the picture changing or standing still, the process gone. A busy
 # machine makes all of these come later, never sooner, so every wait has a
-# generous upper bound and none counts from the program's start. The program
-# draws a pass at each tick of a 2 s timer, paced over a second; it is idle
-# between passes, and only it draws in its window, so a picture taken while
-# it used no processor time is the picture between two passes.
+# generous upper bound and none is a time counted from the program's start
+# (which only bounds how many ticks can have come). The program draws a pass
+# at each tick of a 2 s timer, paced over a second; it is idle between
+# passes, and only it draws in its window, so a picture taken while it used
+# no processor time is the picture between two passes. Where a check needs
+# that pause and a busy machine would squeeze it, the program is held in it
+# (see hold_program).
 
 pelimor=$1
 pelimor_render=$2
 readonly caption='[Kiv]Pelimor Screensaver'
 readonly caption_pattern='^\[Kiv\]Pelimor Screensaver$'
 # How long the program must use no processor time for it to be between
-# passes: a pass draws a frame every 16.7 ms, and even on a machine kept busy
-# by other work it is not left waiting half as long as this.
+# passes: a pass draws a frame every 16.7 ms, and a machine kept busy by
+# other work still lets it run well within this.
 readonly quiet_ms=300
 
 work=$(mktemp -d)
@@ -42,6 +45,7 @@ harness_cleanup() {
   local i
   for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
     kill "${started_pids[i]}" 2>/dev/null
+    kill -CONT "${started_pids[i]}" 2>/dev/null  # a held program takes SIGTERM once let go
   done
   for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
     wait "${started_pids[i]}" 2>/dev/null
@@ -201,7 +205,8 @@ program_cpu() {
 # wait_for_idle QUIET_MS TIMEOUT_MS: returns once the program has used no
 # processor time for QUIET_MS: it has handled what was sent to it and waits
 # for a tick or an event. With QUIET_MS at least $quiet_ms, it is not in a
-# pass. Sets $idle_since_ms to when the quiet began.
+# pass. Sets $idle_since_ms to when the quiet began and $idle_cpu to the
+# program's processor time through it.
 wait_for_idle() {
   local quiet=$1 deadline now before after
   clock_ms now
@@ -216,6 +221,7 @@ wait_for_idle() {
       before=$after
       idle_since_ms=$now
     elif ((now - idle_since_ms >= quiet)); then
+      idle_cpu=$after
       return 0
     fi
     ((now >= deadline)) && return 1
@@ -256,6 +262,53 @@ wait_for_unseen_pass() {
     ((idle_since_ms - busy_ms >= 500)) && return 0
     clock_ms now
   done
+}
+
+# Holding the program. Some checks need the pause between two passes, which
+# a busy machine can squeeze to nothing: the next pass starts before a look
+# at the window can be taken. So the program is held (SIGSTOP) in that pause,
+# the window is changed from outside, and the program is then let run a few
+# milliseconds at a time, the window looked at while it is held again. It
+# handles pending events before a tick, and a pass shows its first frame a
+# frame's time (16.7 ms) after it starts, so a look after each step sees its
+# answer to the change before the next pass can show anything, or sees that
+# pass and tells nothing.
+hold_program() { kill -STOP "$program_pid"; }
+release_program() { kill -CONT "$program_pid"; }
+step_program() {
+  kill -CONT "$program_pid"
+  nap 0.005
+  kill -STOP "$program_pid"
+}
+# hold_between_passes TIMEOUT_MS: returns with the program held between two
+# passes, its picture in $work/steady.xwd.
+hold_between_passes() {
+  local deadline now cpu
+  clock_ms now
+  deadline=$((now + $1))
+  while ((now < deadline)); do
+    wait_for_steady_picture $((deadline - now)) || return 1
+    hold_program
+    program_cpu cpu && [ "$cpu" = "$steady_cpu" ] && return 0
+    release_program
+    clock_ms now
+  done
+  return 1
+}
+# hold_after_unseen_pass TIMEOUT_MS: the same, told by processor time alone,
+# for a window that is not shown.
+hold_after_unseen_pass() {
+  local deadline now cpu
+  clock_ms now
+  deadline=$((now + $1))
+  while ((now < deadline)); do
+    wait_for_unseen_pass $((deadline - now)) || return 1
+    hold_program
+    program_cpu cpu && [ "$cpu" = "$idle_cpu" ] && return 0
+    release_program
+    clock_ms now
+  done
+  return 1
 }
 
 # wait_for_exit TIMEOUT_MS: waits for the program to end; sets $exit_status
@@ -403,7 +456,8 @@ wait_for_picture_change() {
 # wait_for_steady_picture TIMEOUT_MS: a look at the window taken while the
 # program used no processor time for $quiet_ms around it: the picture between
 # two passes. Leaves it in $work/steady.xwd and sets $steady_ms to a moment
-# when the window already showed it.
+# when the window already showed it, and $steady_cpu to the program's
+# processor time then.
 wait_for_steady_picture() {
   local deadline now start before after
   clock_ms now
@@ -418,6 +472,7 @@ wait_for_steady_picture() {
       clock_ms now
       if ((now - start >= quiet_ms)); then
         steady_ms=$start
+        steady_cpu=$after
         return 0
       fi
       nap 0.01
@@ -499,6 +554,7 @@ reference() {
   # shellcheck disable=SC2086  # the arguments are words
   "$pelimor_render" ${!args_name} --passes "$2" --output "$out" 2>"$work/$1-$2.err" &
   reference_pids[$1-$2]=$!
+  started_pids+=("$!")
 }
 declare -A reference_pids
 await_reference() {

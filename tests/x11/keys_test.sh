@@ -14,7 +14,7 @@ xdotool key space
 xdotool mousemove --window "$window" 200 150 click 1 click 3 click 2
 # The keys and clicks are with the program once xdotool returns; once it has
 # been idle a while it has handled them, or a pass under way and then them.
-wait_for_idle "$quiet_ms" 60000
+wait_for_idle "$quiet_ms" 180000
 check "Escape, Space and clicks leave it running" alive
 check "... with its window shown" eval 'xdotool search --onlyvisible --pid "$program_pid" >/dev/null'
 stop_program

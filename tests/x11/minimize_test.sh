@@ -27,7 +27,7 @@ reference figure 1
 
 # Three passes go by, told by the processor time each takes.
 for pass in 1 2 3; do
-  if ! wait_for_unseen_pass 60000; then
+  if ! wait_for_unseen_pass 180000; then
     alive || { wait_for_exit 0; abort "ended while minimized, status $exit_status; stderr: $(cat "$work/stderr")"; }
     abort "no pass was seen running while minimized"
   fi
@@ -37,38 +37,49 @@ quiet_stderr "nothing on stderr while minimized"
 check "still minimized: the passes do not show the window" minimized
 figure_mask figure
 
-# Restored in the pause after a pass, the window shows what the passes drew
-# while it was minimized at once, not after another pass: the first look
-# that is not black shows the figure. Restored too late, the next pass draws
-# first and that look shows part of the figure, which tells nothing; the
-# window is then minimized and restored again.
+# Restored between two passes, with the program held there: the window
+# manager maps the window again, and the program, let run a few milliseconds
+# at a time, shows what the passes drew while it was minimized at once, not
+# after another pass: the first picture it shows is the figure. Should the
+# next pass draw first, the look shows part of the figure, which tells
+# nothing; the window is then minimized and restored again.
 #
-# restore_after_a_pass: 0 shown at once, 1 not, 2 could not tell.
-restore_after_a_pass() {
+# restore_between_passes: 0 shown at once, 1 not, 2 could not tell.
+restore_between_passes() {
   local deadline now
-  wait_for_unseen_pass 60000 || return 2
+  hold_after_unseen_pass 180000 || return 2
   wmctrl -i -a "$window"
-  wait_until 20000 eval '[ "$(map_state)" = IsViewable ]' || return 2
+  if ! wait_until 20000 eval '[ "$(map_state)" = IsViewable ]' ||
+    ! wait_until 20000 eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'; then
+    release_program
+    return 1
+  fi
+  shot "$work/unanswered.xwd"
   clock_ms now
   deadline=$((now + 60000))
-  while shot "$work/restored.xwd" && all_black "$work/restored.xwd"; do
+  while ((now < deadline)); do
+    step_program
+    shot "$work/restored.xwd" || break
+    if ! same_picture "$work/restored.xwd" "$work/unanswered.xwd" && ! all_black "$work/restored.xwd"; then
+      release_program
+      shows_figure "$work/restored.xwd" "$work/figure.mask.png" && return 0
+      inside_figure "$work/restored.xwd" "$work/figure.mask.png" && return 2
+      return 1
+    fi
     clock_ms now
-    ((now < deadline)) || return 1
-    nap 0.01
   done
-  shows_figure "$work/restored.xwd" "$work/figure.mask.png" && return 0
-  inside_figure "$work/restored.xwd" "$work/figure.mask.png" && return 2
+  release_program
   return 1
 }
 shown_at_once=2
 for attempt in 1 2 3 4 5; do
   [ "$attempt" = 1 ] || minimize
-  restore_after_a_pass
+  restore_between_passes
   shown_at_once=$?
   if [ "$attempt" = 1 ]; then
     check "restored" eval '[ "$(map_state)" = IsViewable ]'
     check "maximized at its old size when restored" \
-      wait_until 20000 eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'
+      eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'
   fi
   [ "$shown_at_once" -ne 2 ] && break
   log "note: a pass drew before the restored window was seen; minimizing again"
@@ -81,7 +92,7 @@ case $shown_at_once in
 esac
 
 # The next pass draws in the restored window, about its centre.
-if ! wait_for_pass 60000; then
+if ! wait_for_pass 180000; then
   fail "no pass was seen drawing in the restored window"
   keep_shot "$work/steady.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-after.png"
 elif shows_figure "$work/steady.xwd" "$work/figure.mask.png"; then

@@ -3,10 +3,10 @@
 # only once the pass is complete (about a second after it starts, paced),
 # then with status 0.
 #
-# A pass is seen starting when the window stops being black. Paced, it shows
-# its first frame a frame's time after it starts and its last no sooner than
-# a second after it starts; so if the last black look began at B, the pass
-# cannot be over before B + 983 ms. The program must still be running 900 ms
+# A pass is seen starting when the picture between passes changes. Paced, it
+# shows its first frame a frame's time after it starts and its last no sooner
+# than a second after it starts; so if the last look at the picture between
+# passes began at B, the pass cannot be over before B + 983 ms. The program must still be running 900 ms
 # after B, and must end no sooner than B + 980 ms. It is watched without a
 # pause long enough to miss that, but a machine busy enough can hold the
 # watcher back past the end of the pass; such a run tells nothing either way
@@ -22,12 +22,15 @@ interrupt_a_pass() {
   start_program
   wait_for_window
   focus
-  shot "$work/black.xwd" || return 2
-  if ! all_black "$work/black.xwd"; then
-    log "note: the first pass had started before the first look"
-    return 2
+  # The pass to interrupt starts from a picture between passes: the black
+  # window before the first, or, when the program was too slow to show it,
+  # the picture after a later pass.
+  shot "$work/between.xwd" || return 2
+  if ! all_black "$work/between.xwd"; then
+    wait_for_steady_picture 180000 || abort "no pause between passes was seen"
+    cp "$work/steady.xwd" "$work/between.xwd"
   fi
-  wait_for_picture_change "$work/black.xwd" 60000 || abort "no pass was seen starting"
+  wait_for_picture_change "$work/between.xwd" 180000 || abort "no pass was seen starting"
   black_ms=$unchanged_ms
   [ -n "$black_ms" ] || return 2
   case $how in

@@ -77,7 +77,7 @@ start_maximized
 
 # The first pass fills the program's lasting allocations (its memoized
 # trigonometry grows while the pass runs), so the baseline comes after it.
-wait_for_pass 60000 || abort "no first pass was seen"
+wait_for_pass 180000 || abort "no first pass was seen"
 baseline_kb=$(rss_kb)
 log "after the first pass: VmRSS $baseline_kb kB, client area $maximized_geometry"
 reference_window figure
@@ -128,7 +128,7 @@ check "the window is still there with its caption" eval \
 
 # A pass under way when the storm ended may be followed by the queued events
 # and the size change; the second pass seen is wholly at the final size.
-if wait_for_pass 60000 && wait_for_pass 60000; then
+if wait_for_pass 180000 && wait_for_pass 180000; then
   after_kb=$(rss_kb)
   log "after the storm: VmRSS $after_kb kB (first pass: $baseline_kb kB)"
   check "resident memory is flat: $((after_kb - baseline_kb)) kB more than after the first pass" \

@@ -42,10 +42,13 @@ start_watched() {
   fi
 }
 
-# The first look must come before the first tick can have fallen due, or
-# nothing is learnt from it; a start too slow for that is made again.
+# The first look must come before the first pass has drawn anything, or
+# nothing is learnt from it. A look that is not black is a failure if no tick
+# can have fallen due yet, or if it shows anything but the figure; one that
+# shows part of the figure came after a pass started, and the program is
+# started again.
 first_look=
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
   start_watched
   if all_black "$work/black.xwd"; then
     first_look=black
@@ -55,14 +58,19 @@ for attempt in 1 2 3; do
     first_look=not-black
     break
   fi
-  log "note: the window was first seen only after the first tick could have come; starting again"
+  figure_mask maximized
+  if ! inside_figure "$work/black.xwd" "$work/maximized.mask.png"; then
+    first_look=not-black
+    break
+  fi
+  log "note: the window was first seen after the first pass had started; starting again"
   stop_program
 done
 case $first_look in
   black) pass "black before the first tick" ;;
   not-black) fail "not black before the first tick"
     keep_shot "$work/black.xwd" "${TMPDIR:-/tmp}/pelimor-window-test-before.png" ;;
-  *) abort "the window was never seen before the first tick could have come, in three starts" ;;
+  *) abort "the window was never seen before the first pass had started, in five starts" ;;
 esac
 
 # The first pass starts: the first look that is no longer the black one.
@@ -73,7 +81,7 @@ wait_for_picture_change "$work/black.xwd" 60000 || abort "no pass was seen start
 black_ms=${unchanged_ms:-$look_ms}
 mv "$work/changed.xwd" "$work/during.xwd"
 
-if wait_for_reference maximized 1 60000; then
+if wait_for_reference maximized 1 180000; then
   pass "after the first pass, the picture is pelimor-render's (after $matched_passes passes)"
   check "the pass took about a second" test "$steady_ms" -ge $((black_ms + 980))
   passes_before=$matched_passes
@@ -93,67 +101,72 @@ check "32 x 32 icon" has_icon
 check "maximized" test -n "$window_maximized"
 check "outer size is the screen's when maximized" eval '[ "$(outer_size)" = "1280 800" ]'
 
-# Restored while a pass runs: the program answers the size change once the
-# pass is over, so the window is black through the pause before the next
-# pass. A look that finds that pass already drawing (the pause squeezed out
-# by a busy machine) has seen nothing, and the program is started again.
+# Restored between two passes, with the program held there: the window
+# manager changes the size, and the program, let run a few milliseconds at a
+# time, erases the window before the next pass draws. A look that finds that
+# pass already drawing about the new centre has seen nothing, and the program
+# is started again.
 #
-# look_for_black: 0 once a look shows the window black at its new size; 1
-# once the picture stands still between passes with the figure at the new
-# size and nothing else, with no black look before it; 2 if neither comes
-# (what the window showed before is left in it).
-look_for_black() {
-  local deadline now start before after
+# restore_once: 0 a look found the window black at its new size, 1 never,
+# 2 could not tell.
+restore_once() {
+  local deadline now
+  hold_between_passes 180000 || return 2
+  wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
+  if [ -z "${reference_args_restored:-}" ]; then
+    check "restored to 696 x 480 at (211, 152), frame included" \
+      wait_until 20000 eval '[ "$(frame_geometry)" = "211 152 696 480" ]'
+    reference_window restored
+    figure_mask restored
+  elif ! wait_until 20000 eval '[ "$(frame_geometry)" = "211 152 696 480" ]'; then
+    release_program
+    abort "not restored to 696 x 480 at (211, 152) on a later start"
+  fi
+  read -r _ _ restored_width restored_height < <(client_geometry)
+  shot "$work/restored.xwd"
+  # Before the program answers, the window shows what was on the screen
+  # there; were that black, a black look would tell nothing.
+  if all_black "$work/restored.xwd"; then
+    release_program
+    return 2
+  fi
   clock_ms now
   deadline=$((now + 60000))
   while ((now < deadline)); do
-    program_cpu before || return 2
-    clock_ms start
-    shot "$work/restored.xwd" || return 2
-    if all_black "$work/restored.xwd"; then
-      read -r _ _ restored_width restored_height < <(client_geometry)
-      [ "$dump_width $dump_height" = "$restored_width $restored_height" ] && return 0
+    cp "$work/restored.xwd" "$work/restored-before.xwd"
+    step_program
+    shot "$work/restored.xwd" || break
+    if all_black "$work/restored.xwd" && [ "$dump_width $dump_height" = "$restored_width $restored_height" ]; then
+      release_program
+      return 0
     fi
-    while program_cpu after && [ "$after" = "$before" ]; do
-      clock_ms now
-      if ((now - start >= quiet_ms)); then
-        [ -e "$work/restored.mask.png" ] || figure_mask restored
-        inside_figure "$work/restored.xwd" "$work/restored.mask.png" && return 1
-        break
-      fi
-      nap 0.01
-    done
+    if ! same_picture "$work/restored.xwd" "$work/restored-before.xwd" &&
+      inside_figure "$work/restored.xwd" "$work/restored.mask.png"; then
+      release_program
+      return 2
+    fi
     clock_ms now
   done
-  return 2
+  release_program
+  return 1
 }
 black_after_resize=
 for attempt in 1 2 3 4 5; do
   if [ "$attempt" -gt 1 ]; then
     stop_program
     start_watched
-    wait_for_reference maximized 1 60000 || abort "a fresh start's first passes differ from pelimor-render's"
+    wait_for_reference maximized 1 180000 || abort "a fresh start's first passes differ from pelimor-render's"
     passes_before=$matched_passes
   fi
-  cp "$work/steady.xwd" "$work/before-restore.xwd"
-  wait_for_picture_change "$work/before-restore.xwd" 60000 || abort "no pass was seen before restoring"
-  wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz
-  if [ "$attempt" = 1 ]; then
-    check "restored to 696 x 480 at (211, 152), frame included" \
-      wait_until 20000 eval '[ "$(frame_geometry)" = "211 152 696 480" ]'
-    reference_window restored
-    reference restored 1
-  else
-    wait_until 20000 eval '[ "$(frame_geometry)" = "211 152 696 480" ]' ||
-      abort "not restored to 696 x 480 at (211, 152) on a later start"
-  fi
-  look_for_black
+  restore_once
   result=$?
-  for passes in 2 3 4; do reference restored $((passes_before + passes)); done
+  if [ -n "${reference_args_restored:-}" ]; then
+    for passes in 1 2 3; do reference restored $((passes_before + passes)); done
+  fi
   case $result in
     0) black_after_resize=yes
        break ;;
-    2) black_after_resize=no
+    1) black_after_resize=no
        break ;;
   esac
   log "note: a pass drew at the new size before a look found the window black; starting again"
@@ -169,9 +182,8 @@ check "no longer maximized" eval '! maximized'
 
 # The next pass draws about the new centre; every pass covers the same
 # pixels, so the picture after pass k is pelimor-render's after k passes.
-# The pass under way when the size changed was at least the one after those
-# seen at the maximized size.
-if wait_for_reference restored $((passes_before + 2)) 60000; then
+# The size changed after at least the passes seen at the maximized size.
+if wait_for_reference restored $((passes_before + 1)) 180000; then
   pass "the next pass fits the restored size, as pelimor-render draws it (after $matched_passes passes)"
 else
   fail "after a pass at the restored size, $last_difference pixels differ from pelimor-render's picture"
@@ -179,10 +191,12 @@ else
 fi
 
 # Uncovered, the window shows its picture again. The cover is a window the
-# manager leaves alone, so it comes and goes at once, both in the pause
-# between two passes; a pass that runs meanwhile draws the window anew and so
-# tells nothing, and the try is made again after it.
-xlogo -geometry 400x300+50+60 -xrm '*overrideRedirect: true' >/dev/null 2>&1 &
+# manager leaves alone, so it comes and goes at once; it does so while the
+# program is held between two passes, and the window keeps the cover's
+# pixels until the program, let run a step at a time, draws its picture
+# again. A pass that draws first tells nothing, unless the cover's white
+# (a colour no pass draws) is still there.
+xlogo -geometry 400x300+50+60 -bg white -xrm '*overrideRedirect: true' >/dev/null 2>&1 &
 started_pids+=("$!")
 # Such a window has no name or class to be found by; its place tells it.
 find_cover() {
@@ -191,23 +205,42 @@ find_cover() {
 }
 wait_until 20000 find_cover || abort "the cover did not appear"
 xdotool windowunmap --sync "$cover"
+has_white() { [ "$(convert "$(image "$1")" -fill black +opaque white -format '%[fx:maxima]' info:)" != 0 ]; }
 uncover_once() {  # 0 shown again, 1 not, 2 could not tell
-  wait_for_picture_change "$work/steady.xwd" 60000 || return 2
-  wait_for_idle 100 60000 || return 2
-  shot "$work/before-cover.xwd" || return 2
+  local deadline now
+  hold_between_passes 180000 || return 2
+  cp "$work/steady.xwd" "$work/before-cover.xwd"
   xdotool windowmap --sync "$cover"
   shot "$work/covered.xwd"
   xdotool windowunmap --sync "$cover"
-  wait_for_steady_picture 60000 || return 2
-  cp "$work/steady.xwd" "$work/uncovered.xwd"
-  # While covered, the dump shows the cover; if not, nothing was tested.
-  same_picture "$work/covered.xwd" "$work/before-cover.xwd" && return 2
-  same_picture "$work/uncovered.xwd" "$work/before-cover.xwd" && return 0
-  # Anything but the figure, all of it, is the cover left in the window.
-  shows_figure "$work/uncovered.xwd" "$work/restored.mask.png" && return 2
+  shot "$work/uncovered.xwd"
+  # While covered, the dump shows the cover, and once it is gone the window
+  # still does until the program draws; if not, nothing is tested.
+  if same_picture "$work/covered.xwd" "$work/before-cover.xwd" ||
+    same_picture "$work/uncovered.xwd" "$work/before-cover.xwd"; then
+    release_program
+    return 2
+  fi
+  cp "$work/uncovered.xwd" "$work/unanswered.xwd"
+  clock_ms now
+  deadline=$((now + 60000))
+  while ((now < deadline)); do
+    step_program
+    shot "$work/uncovered.xwd" || break
+    if same_picture "$work/uncovered.xwd" "$work/before-cover.xwd"; then
+      release_program
+      return 0
+    fi
+    if ! same_picture "$work/uncovered.xwd" "$work/unanswered.xwd"; then
+      release_program
+      has_white "$work/uncovered.xwd" && return 1
+      return 2
+    fi
+    clock_ms now
+  done
+  release_program
   return 1
 }
-[ -e "$work/restored.mask.png" ] || figure_mask restored
 uncovered=2
 for attempt in 1 2 3 4 5; do
   uncover_once
