@@ -178,6 +178,9 @@ void SdlWindowHost::Erase() {
 }
 
 void SdlWindowHost::RefreshGeometry() {
+  // A host's window that went before SDL looked at it leaves SDL with no
+  // size worth taking; the program ends before it draws.
+  if (hostWindowGone_) return;
   // Until the window is shown, SDL has not heard the manager's answer and
   // would report no frame; the answer asked for at creation stands. A host's
   // window has no frame of ours.
@@ -210,7 +213,7 @@ void SdlWindowHost::PresentFrame() {
 }
 
 void SdlWindowHost::Present(TRect rect) {
-  if (!shown_) return;
+  if (!shown_ || hostWindowGone_) return;
   // SDL replaces the framebuffer after a size change, in the call below, and
   // frees the old one, in which the surface may be drawing: the surface goes
   // back to its own storage first. Size changes are seen as SDL notes them,
