@@ -1,16 +1,36 @@
 // The program block: the application object takes the desktop window system,
 // with the program's icon, builds the one window from its class and
-// description, and runs until the window closes.
+// description, and runs until the window closes. With no arguments that is
+// the program's own window; with a screen saver host's options (see
+// platform/saver/saver_options.h) the window is drawn in the host's.
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "app/pelimor.xpm"
 #include "platform/components/application.h"
+#include "platform/saver/saver_options.h"
 #include "platform/sdl/desktop_window_system.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const ProgramArguments parsed = ParseProgramArguments(
+      std::vector<std::string>(argv + 1, argv + argc),
+      [](const char* name) -> const char* { return std::getenv(name); });
+  if (const auto* problem = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "pelimor: %s\n", problem->c_str());
+    return 2;
+  }
+  if (std::holds_alternative<ProgramHelp>(parsed)) {
+    std::fputs(kProgramUsage, stdout);
+    return 0;
+  }
   try {
-    Application->Initialize(CreateDesktopWindowSystem(pelimor_xpm));
+    Application->Initialize(
+        CreateDesktopWindowSystem(pelimor_xpm, std::get<ProgramOptions>(parsed).host));
     Application->CreateForm(Form1);
     Application->Run();
   } catch (const std::exception& error) {

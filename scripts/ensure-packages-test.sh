@@ -104,7 +104,7 @@ done
 run "nothing installed, test set" 0 no_install 1 test
 test_set=$(install_line)
 for name in $build_set xvfb openbox xdotool wmctrl x11-utils imagemagick x11-apps clang \
-  libclang-rt-14-dev desktop-file-utils dpkg-dev lintian man-db libxml2-utils; do
+  libclang-rt-14-dev desktop-file-utils dpkg-dev lintian man-db libxml2-utils xscreensaver; do
   [[ " $test_set " == *" $name "* ]] || fail "test set lacks $name: $test_set"
 done
 run "default set is build" 0 no_install 1

@@ -7,7 +7,8 @@
 #   build  the compiler, CMake and the libraries the program, the headless
 #          renderer, the unit tests and the benchmarks link against (default)
 #   test   all of build, plus the X server, window manager, X tools, image
-#          tools and clang that the full test suite and the fuzzer use,
+#          tools, XScreenSaver and clang that the full test suite and the
+#          fuzzer use,
 #          the Debian tools that make and check the package (dpkg-dev,
 #          lintian, man-db, xmllint), and the arm64 cross compiler and
 #          emulator of the arm64 tests
@@ -24,7 +25,7 @@ set -euo pipefail
 
 build_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev)
 test_packages=(xvfb openbox xdotool wmctrl x11-utils imagemagick x11-apps clang libclang-rt-14-dev
-  desktop-file-utils dpkg-dev lintian man-db libxml2-utils
+  desktop-file-utils dpkg-dev lintian man-db libxml2-utils xscreensaver
   g++-aarch64-linux-gnu qemu-user-static)
 
 usage() {

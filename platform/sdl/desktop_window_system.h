@@ -3,10 +3,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/components/window_system.h"
+#include "platform/saver/saver_options.h"
 
 // Starts the desktop window system, every window of which shows the icon
-// `iconXpm` (XPM3 text); fails with an exception naming the display problem
-// when there is no usable display.
-std::unique_ptr<WindowSystem> CreateDesktopWindowSystem(const char* const* iconXpm);
+// `iconXpm` (XPM3 text); with `host`, a screen saver's, whose windows are
+// drawn in that host's X window instead. Fails with an exception naming the
+// problem when there is no usable display or `host` names no window.
+std::unique_ptr<WindowSystem> CreateDesktopWindowSystem(const char* const* iconXpm,
+                                                        const std::optional<HostWindow>& host);

@@ -3,13 +3,16 @@
 #include "platform/sdl/sdl_window_host.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "platform/saver/end_signals.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/x11_display.h"
+#include "platform/sdl/x11_host_window.h"
 
 namespace {
 
@@ -22,6 +25,13 @@ PaceEnvironment::Clock::duration FrameIntervalFor(int refreshRate) {
   if (refreshRate < 24 || refreshRate > 240) refreshRate = kFallbackRefreshRate;
   return std::chrono::duration_cast<PaceEnvironment::Clock::duration>(
       std::chrono::duration<double>(1.0 / refreshRate));
+}
+
+PaceEnvironment::Clock::duration FrameIntervalOf(SDL_Window* window) {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  return FrameIntervalFor(
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
 }
 
 TRect Intersect(TRect a, TRect b) {
@@ -55,10 +65,21 @@ SdlWindowHost::SdlWindowHost(TForm& form, const char* const* iconXpm, bool onX11
     }
   }
 
-  SDL_DisplayMode mode;
-  const int display = SDL_GetWindowDisplayIndex(window_);
-  paced_.SetFrameInterval(FrameIntervalFor(
-      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0));
+  paced_.SetFrameInterval(FrameIntervalOf(window_));
+  RefreshGeometry();
+}
+
+SdlWindowHost::SdlWindowHost(TForm& form, unsigned long hostWindow)
+    : form_(form), hostWindow_(hostWindow), surface_(0, 0), paced_(surface_, *this) {
+  IgnoreErrorsAboutHostWindow(hostWindow);
+  window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(hostWindow)));
+  if (window_ == nullptr) {
+    throw std::runtime_error(std::string("cannot draw in the host's window: ") + SDL_GetError());
+  }
+  windowId_ = SDL_GetWindowID(window_);
+  SDL_AddEventWatch(&SdlWindowHost::NoteSizeChange, this);
+  hostWindowGone_ = !TakeHostWindowEvents(window_);
+  paced_.SetFrameInterval(FrameIntervalOf(window_));
   RefreshGeometry();
 }
 
@@ -78,6 +99,12 @@ int SDLCALL SdlWindowHost::NoteSizeChange(void* host, SDL_Event* event) {
 }
 
 void SdlWindowHost::Show() {
+  if (hostWindow_ != 0) {
+    // Mapped or not, the host's window is the host's to show.
+    shown_ = true;
+    PresentAll();
+    return;
+  }
   // The state goes on before mapping, so a maximized window never shows at
   // its restored size first, and the manager remembers that size for later.
   if (form_.WindowState == TWindowState::wsMaximized) SDL_MaximizeWindow(window_);
@@ -89,30 +116,76 @@ void SdlWindowHost::Show() {
 }
 
 void SdlWindowHost::Close() {
-  SDL_HideWindow(window_);
+  if (hostWindow_ == 0) SDL_HideWindow(window_);
   shown_ = false;
 }
 
 void SdlWindowHost::OnWindowEvent(const SDL_WindowEvent& event) {
   RefreshGeometry();
+  // Our own window restored from the task bar starts black; the passes to
+  // come draw it again. Uncovered, it shows its picture again, as it does
+  // whenever it is exposed otherwise. A host's window shows its picture
+  // again however it comes back.
+  if (hostWindow_ == 0) {
+    switch (event.event) {
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        minimized_ = shown_;
+        return;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_EXPOSED:
+        if (minimized_) {
+          minimized_ = false;
+          Erase();
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
   if (event.event == SDL_WINDOWEVENT_EXPOSED) {
     framebufferStale_ = true;
     PresentAll();
   }
 }
 
+void SdlWindowHost::OnSystemMessage(const SDL_SysWMmsg& message) {
+  if (hostWindow_ != 0 && IsDestroyOf(message, hostWindow_)) hostWindowGone_ = true;
+}
+
 void SdlWindowHost::BeginHandler() {
   RefreshGeometry();
+  inHandler_ = true;
   paced_.BeginHandler();
 }
 
-void SdlWindowHost::EndHandler() { paced_.EndHandler(); }
+void SdlWindowHost::EndHandler() {
+  paced_.EndHandler();
+  inHandler_ = false;
+}
+
+void SdlWindowHost::AbandonHandlerIfSignalled() const {
+  if (inHandler_ && EndSignalled()) throw EndSignalledDuringHandler{};
+}
+
+void SdlWindowHost::Erase() {
+  surface_.Resize(surface_.Width(), surface_.Height());
+  framebufferStale_ = true;
+  PresentAll();
+}
 
 void SdlWindowHost::RefreshGeometry() {
+  // A host's window that went before SDL looked at it leaves SDL with no
+  // size worth taking; the program ends before it draws.
+  if (hostWindowGone_) return;
   // Until the window is shown, SDL has not heard the manager's answer and
-  // would report no frame; the answer asked for at creation stands.
+  // would report no frame; the answer asked for at creation stands. A host's
+  // window has no frame of ours.
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (shown_ && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+  if (shown_ && hostWindow_ == 0 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
     frame_ = {left, top, right, bottom};
   }
   int width = 0, height = 0;
@@ -134,10 +207,13 @@ void SdlWindowHost::PresentAll() {
 // when Present() tells SDL what changed.
 void SdlWindowHost::FinishFrame() { surface_.Flush(); }
 
-void SdlWindowHost::PresentFrame() { Present(surface_.TakeDamage()); }
+void SdlWindowHost::PresentFrame() {
+  AbandonHandlerIfSignalled();
+  Present(surface_.TakeDamage());
+}
 
 void SdlWindowHost::Present(TRect rect) {
-  if (!shown_) return;
+  if (!shown_ || hostWindowGone_) return;
   // SDL replaces the framebuffer after a size change, in the call below, and
   // frees the old one, in which the surface may be drawing: the surface goes
   // back to its own storage first. Size changes are seen as SDL notes them,
@@ -205,4 +281,7 @@ void SdlWindowHost::CopyToFramebuffer(TRect rect, SDL_Surface& framebuffer) {
 
 PaceEnvironment::Clock::time_point SdlWindowHost::Now() { return Clock::now(); }
 
-void SdlWindowHost::SleepUntil(Clock::time_point when) { std::this_thread::sleep_until(when); }
+void SdlWindowHost::SleepUntil(Clock::time_point when) {
+  std::this_thread::sleep_until(when);
+  AbandonHandlerIfSignalled();
+}

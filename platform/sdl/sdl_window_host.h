@@ -7,6 +7,11 @@
 // takes our pixel format the surface draws straight in it, and presenting a
 // frame only tells SDL which part changed; elsewhere presenting converts that
 // part into the framebuffer.
+//
+// The window is either the program's own, or a screen saver host's X window
+// that SDL draws in as a foreign one. A host's window has no frame of ours,
+// and its placement, size, title, icon and mapping stay the host's: the
+// form's stored ones are not applied to it.
 #pragma once
 
 #include <SDL_events.h>
@@ -19,6 +24,12 @@
 #include "platform/pacing/paced_target.h"
 #include "platform/components/window_system.h"
 
+// Thrown out of a handler's drawing, at the next frame, once an end signal
+// has come: the window system catches it round the handler and ends the
+// program. Not a std::exception, so that the application object, which
+// shows those and goes on, lets it through.
+struct EndSignalledDuringHandler {};
+
 class SdlWindowHost final : public WindowHost, private PaceEnvironment {
  public:
   // Creates the window hidden, at the form's stored position and with its
@@ -26,6 +37,8 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   // window manager for its frame beforehand. Throws when the window cannot
   // be created.
   SdlWindowHost(TForm& form, const char* const* iconXpm, bool onX11);
+  // Draws in the host's X window `hostWindow`, which must exist.
+  SdlWindowHost(TForm& form, unsigned long hostWindow);
   ~SdlWindowHost() override;
 
   TSize OuterSize() const override { return outer_; }
@@ -37,12 +50,19 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   Uint32 WindowId() const { return windowId_; }
 
   void OnWindowEvent(const SDL_WindowEvent& event);
+  // SDL's system messages, taken only for a host's window.
+  void OnSystemMessage(const SDL_SysWMmsg& message);
+  // The host has destroyed its window.
+  bool HostWindowGone() const { return hostWindowGone_; }
   // Around every handler the loop runs.
   void BeginHandler();
   void EndHandler();
 
  private:
   void RefreshGeometry();
+  // The whole surface black, on screen too.
+  void Erase();
+  void AbandonHandlerIfSignalled() const;
   void PresentAll();
   void Present(TRect rect);
   void CopyToFramebuffer(TRect rect, SDL_Surface& framebuffer);
@@ -57,6 +77,9 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   void PresentFrame() override;
 
   TForm& form_;
+  // Nonzero for a host's window: its X window.
+  const unsigned long hostWindow_ = 0;
+  bool hostWindowGone_ = false;
   SDL_Window* window_ = nullptr;
   Uint32 windowId_ = 0;
   DrawingSurface surface_;
@@ -64,6 +87,10 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   TFrameExtents frame_;
   TSize outer_;
   bool shown_ = false;
+  // Minimized or otherwise unmapped since it was last shown.
+  bool minimized_ = false;
+  // Between BeginHandler() and EndHandler().
+  bool inHandler_ = false;
   // The window's framebuffer must be filled whole before a partial update.
   bool framebufferStale_ = true;
   SDL_Surface* framebuffer_ = nullptr;

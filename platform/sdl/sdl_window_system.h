@@ -3,24 +3,31 @@
 // loop. The loop runs on one thread: it sleeps in SDL until an event comes or
 // the next timer tick is due, hands events over one at a time, and delivers
 // a tick only when no event is waiting. While a handler runs (a whole pass),
-// nothing else is dispatched.
+// nothing else is dispatched, except that an end signal (SIGTERM, SIGINT,
+// SIGHUP) ends the program at the handler's next frame.
+//
+// As a screen saver, every window is drawn in the host's X window instead of
+// one of our own, and the program ends quietly when the host destroys it.
 #pragma once
 
 #include <SDL_events.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/components/window_system.h"
+#include "platform/saver/saver_options.h"
 
 class SdlWindowHost;
 
 class SdlWindowSystem final : public WindowSystem {
  public:
-  // Throws, naming the display, when no video driver can start. Every
-  // window gets `iconXpm` (XPM3 text) as its icon.
-  explicit SdlWindowSystem(const char* const* iconXpm);
+  // Throws, naming the display, when no video driver can start, or when
+  // `host` names no window. Every window of our own gets `iconXpm` (XPM3
+  // text) as its icon; with `host`, the windows are drawn in the host's.
+  SdlWindowSystem(const char* const* iconXpm, const std::optional<HostWindow>& host);
   ~SdlWindowSystem() override;
 
   WindowHost& CreateHost(TForm& form) override;
@@ -29,10 +36,15 @@ class SdlWindowSystem final : public WindowSystem {
  private:
   void Dispatch(TApplication& application, const SDL_Event& event);
   void RunHandler(TApplication& application, const std::function<void()>& handler);
+  // Whether the program is to end without a handler's say: an end signal,
+  // or the host's window gone.
+  bool EndedFromOutside() const;
   SdlWindowHost* HostOf(Uint32 windowId) const;
   SdlWindowHost* MainHost(TApplication& application) const;
 
   const char* const* iconXpm_;
+  // The host's X window, when drawing in one.
+  std::optional<unsigned long> hostWindow_;
   bool onX11_ = false;
   std::vector<std::unique_ptr<SdlWindowHost>> hosts_;
 };

@@ -14,6 +14,8 @@
 
 namespace {
 
+unsigned long hostWindow = 0;
+
 int OnDisplayLost(Display* /*display*/) {
   // Xlib cannot carry on after this; only async-signal-safe calls from here.
   static constexpr char kMessage[] = "pelimor: lost the connection to the display\n";
@@ -25,6 +27,10 @@ int OnRequestFailed(Display* display, XErrorEvent* error) {
   // SDL wakes its own waiting loop through a second connection, which may
   // still address the window after it has been destroyed on the first.
   if (error->error_code == BadWindow) return 0;
+  // Drawing in a host's window that has just gone.
+  if (error->error_code == BadDrawable && hostWindow != 0 && error->resourceid == hostWindow) {
+    return 0;
+  }
   char text[256] = {};
   XGetErrorText(display, error->error_code, text, sizeof text);
   std::fprintf(stderr, "pelimor: the X server refused a request (major code %d): %s\n",
@@ -85,6 +91,8 @@ void InstallDisplayErrorHandlers() {
   XSetIOErrorHandler(OnDisplayLost);
   XSetErrorHandler(OnRequestFailed);
 }
+
+void IgnoreErrorsAboutHostWindow(unsigned long window) { hostWindow = window; }
 
 std::optional<TFrameExtents> AskFrameExtents(SDL_Window* window, std::chrono::milliseconds wait) {
   const auto native = NativeWindow(window);

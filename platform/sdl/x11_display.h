@@ -18,6 +18,11 @@
 // connections and is ignored, any other error is reported on stderr.
 void InstallDisplayErrorHandlers();
 
+// A host's window may be destroyed by its host at any moment, and requests
+// about it are then refused until we hear of it: those refusals are not
+// reported either.
+void IgnoreErrorsAboutHostWindow(unsigned long window);
+
 // The frame the window manager will put round `window`, asked for before the
 // window is first shown; nothing if the manager does not support the
 // question or does not answer within `wait`.

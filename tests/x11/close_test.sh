@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ending the program from outside while it waits for a tick: the window
-# manager's close (wmctrl's request and Alt+F4), SIGTERM and SIGINT all end it
-# with status 0. Each is sent once the program is seen idle, waiting.
+# manager's close (wmctrl's request and Alt+F4), SIGTERM, SIGINT and SIGHUP
+# all end it with status 0. Each is sent once the program is seen idle,
+# waiting.
 # usage: close_test.sh PATH/TO/pelimor PATH/TO/pelimor-render
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 
@@ -32,7 +33,7 @@ focus
 xdotool key alt+F4
 ends_with_zero "Alt+F4"
 
-for signal in TERM INT; do
+for signal in TERM INT HUP; do
   start_waiting
   kill -s "$signal" "$program_pid"
   ends_with_zero "SIG$signal"

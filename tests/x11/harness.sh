@@ -128,14 +128,15 @@ need_tools() {
   [ -x "$pelimor_render" ] || abort "no renderer at '$pelimor_render'"
 }
 
-# start_desktop [WIDTHxHEIGHT]: Xvfb and openbox, both ready when it returns.
-start_desktop() {
+# start_display [WIDTHxHEIGHT]: Xvfb alone, ready when it returns. It keeps
+# its state when its last client goes (-noreset), as a desktop's server does.
+start_display() {
   need_tools
   local size=${1:-1280x800}
   # Xvfb writes its display number here once it listens; a file left from an
   # earlier desktop would be read before the new server truncates it.
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   started_pids+=("$xvfb_pid")
   wait_until 30000 test -s "$work/display" || abort "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -144,6 +145,11 @@ start_desktop() {
   # With several servers starting at once, the first connections to a new
   # one now and then fail; clients are let in only once one has worked.
   wait_until 30000 eval 'xprop -root >/dev/null 2>&1' || abort "cannot connect to Xvfb on $DISPLAY"
+  display_size=$size
+}
+
+# start_wm: openbox on the display, ready when it returns.
+start_wm() {
   local attempt wm_pid
   for attempt in 1 2 3; do
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
@@ -153,7 +159,13 @@ start_desktop() {
     wm_running && break
   done
   wm_running || abort "openbox did not start: $(cat "$work/openbox.log")"
-  log "desktop $DISPLAY ($size) with openbox"
+}
+
+# start_desktop [WIDTHxHEIGHT]: Xvfb and openbox, both ready when it returns.
+start_desktop() {
+  start_display "$@"
+  start_wm
+  log "desktop $DISPLAY ($display_size) with openbox"
 }
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Minimized: the program keeps running through several ticks without a word
-# on stderr and without showing itself again; restored, its window shows the
-# picture the passes drew meanwhile, at the same size, and the next pass
-# draws in it; Enter then ends it with status 0.
+# on stderr and without showing itself again; restored, its window is black,
+# at the same size, as a window restored from the task bar is repainted, and
+# the next pass draws the figure in it again; Enter then ends it with
+# status 0.
 # usage: minimize_test.sh PATH/TO/pelimor PATH/TO/pelimor-render
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 
@@ -37,56 +38,40 @@ quiet_stderr "nothing on stderr while minimized"
 check "still minimized: the passes do not show the window" minimized
 figure_mask figure
 
-# Restored between two passes, with the program held there: the window
-# manager maps the window again, and the program, let run a few milliseconds
-# at a time, shows what the passes drew while it was minimized at once, not
-# after another pass: the first picture it shows is the figure. Should the
-# next pass draw first, the look shows part of the figure, which tells
-# nothing; the window is then minimized and restored again.
+# Restored in the pause after a pass, the window is black once the program
+# has handled the restore, not showing what the passes drew while it was
+# minimized. Restored too late, the next pass draws first and the look shows
+# part of the figure, which tells nothing; the window is then minimized and
+# restored again.
 #
-# restore_between_passes: 0 shown at once, 1 not, 2 could not tell.
-restore_between_passes() {
-  local deadline now
-  hold_after_unseen_pass 180000 || return 2
+# restore_after_a_pass: 0 black at once, 1 not, 2 could not tell.
+restore_after_a_pass() {
+  wait_for_unseen_pass 180000 || return 2
   wmctrl -i -a "$window"
-  if ! wait_until 20000 eval '[ "$(map_state)" = IsViewable ]' ||
-    ! wait_until 20000 eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'; then
-    release_program
-    return 1
-  fi
-  shot "$work/unanswered.xwd"
-  clock_ms now
-  deadline=$((now + 60000))
-  while ((now < deadline)); do
-    step_program
-    shot "$work/restored.xwd" || break
-    if ! same_picture "$work/restored.xwd" "$work/unanswered.xwd" && ! all_black "$work/restored.xwd"; then
-      release_program
-      shows_figure "$work/restored.xwd" "$work/figure.mask.png" && return 0
-      inside_figure "$work/restored.xwd" "$work/figure.mask.png" && return 2
-      return 1
-    fi
-    clock_ms now
-  done
-  release_program
+  wait_until 20000 eval '[ "$(map_state)" = IsViewable ]' || return 2
+  wait_for_idle 100 180000 || return 2
+  shot "$work/restored.xwd" || return 2
+  all_black "$work/restored.xwd" && return 0
+  shows_figure "$work/restored.xwd" "$work/figure.mask.png" && return 1
+  inside_figure "$work/restored.xwd" "$work/figure.mask.png" && return 2
   return 1
 }
-shown_at_once=2
+black_at_once=2
 for attempt in 1 2 3 4 5; do
   [ "$attempt" = 1 ] || minimize
-  restore_between_passes
-  shown_at_once=$?
+  restore_after_a_pass
+  black_at_once=$?
   if [ "$attempt" = 1 ]; then
     check "restored" eval '[ "$(map_state)" = IsViewable ]'
     check "maximized at its old size when restored" \
       eval 'maximized && [ "$(client_geometry)" = "$maximized_geometry" ]'
   fi
-  [ "$shown_at_once" -ne 2 ] && break
+  [ "$black_at_once" -ne 2 ] && break
   log "note: a pass drew before the restored window was seen; minimizing again"
 done
-case $shown_at_once in
-  0) pass "when restored, it shows at once what the passes drew while minimized" ;;
-  1) fail "when restored, the picture is not the passes' ($missing of the figure's pixels black, $outside outside it)"
+case $black_at_once in
+  0) pass "when restored, it is black until the next pass" ;;
+  1) fail "when restored, the window is not black"
      keep_shot "$work/restored.xwd" "${TMPDIR:-/tmp}/pelimor-minimize-test-restored.png" ;;
   *) fail "could not see the restored window before the next pass, in five tries" ;;
 esac

@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
-# Nothing interrupts a pass: Enter or SIGTERM during a pass ends the program
-# only once the pass is complete (about a second after it starts, paced),
-# then with status 0.
+# Enter during a pass ends the program only once the pass is complete (about
+# a second after it starts, paced), then with status 0. SIGTERM, SIGINT and
+# SIGHUP do not wait for it: they end the program with status 0 at the
+# pass's next frame.
 #
 # A pass is seen starting when the picture between passes changes. Paced, it
 # shows its first frame a frame's time after it starts and its last no sooner
-# than a second after it starts; so if the last look at the picture between
-# passes began at B, the pass cannot be over before B + 983 ms. The program must still be running 900 ms
-# after B, and must end no sooner than B + 980 ms. It is watched without a
-# pause long enough to miss that, but a machine busy enough can hold the
-# watcher back past the end of the pass; such a run tells nothing either way
-# and is made again.
+# than a second after it starts; so if the last look between passes began at
+# B, the pass
+# cannot be over before B + 983 ms. After Enter the program must still be
+# running 900 ms after B, and must end no sooner than B + 980 ms; after a
+# signal sent before B + 500 it must be gone before B + 983. It is watched
+# without a pause long enough to miss that, but a machine busy enough can
+# hold the watcher back past the end of the pass; such a run tells nothing
+# either way and is made again.
 # usage: pass_test.sh PATH/TO/pelimor PATH/TO/pelimor-render
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 
 start_desktop 1280x800
 
-# interrupt_a_pass HOW: 0 if the run tells (its checks are made), 2 if not.
-interrupt_a_pass() {
-  local how=$1 now
+# see_a_pass_start: 0 once a pass is seen starting, with $black_ms set to
+# when the last black look began; 2 if the run cannot tell.
+see_a_pass_start() {
   start_program
   wait_for_window
   focus
@@ -33,10 +36,17 @@ interrupt_a_pass() {
   wait_for_picture_change "$work/between.xwd" 180000 || abort "no pass was seen starting"
   black_ms=$unchanged_ms
   [ -n "$black_ms" ] || return 2
+}
+
+# interrupt_a_pass HOW: 0 if the run tells (its checks are made), 2 if not.
+interrupt_a_pass() {
+  local how=$1 now
+  see_a_pass_start || return 2
   case $how in
     Return) xdotool key Return ;;
-    SIGTERM) kill -TERM "$program_pid" ;;
+    SIG*) kill -s "${how#SIG}" "$program_pid" ;;
   esac
+  [[ $how == SIG* ]] && { signalled_in_a_pass "$how"; return; }
   # Seen running at or after B + 900, or seen gone before: a look that finds
   # it running began no later than it was.
   local seen_late=
@@ -67,7 +77,24 @@ interrupt_a_pass() {
   fi
 }
 
-for interruption in Return SIGTERM; do
+# signalled_in_a_pass SIGNAL: the signal was sent just now, during a pass.
+signalled_in_a_pass() {
+  local signal_ms
+  clock_ms signal_ms
+  if ! wait_for_exit 30000; then
+    fail "$1 during a pass did not end it"
+    return 0
+  fi
+  log "$1 sent $((signal_ms - black_ms)) ms into the pass, seen gone $((exit_ms - signal_ms)) ms after"
+  if ((signal_ms >= black_ms + 500)); then
+    log "note: $1 was sent too late in the pass to tell whether it waited for the pass"
+    return 2
+  fi
+  check "$1 during a pass: ends before the pass could be done" test "$exit_ms" -lt $((black_ms + 983))
+  check "$1 during a pass: status 0 (got $exit_status)" test "$exit_status" -eq 0
+}
+
+for interruption in Return SIGTERM SIGINT SIGHUP; do
   told=
   for attempt in 1 2 3 4 5; do
     if interrupt_a_pass "$interruption"; then

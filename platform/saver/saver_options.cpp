@@ -1,0 +1,107 @@
+// Parsing of the program's command line: the hosts' options, each with one
+// dash or two, the ones hosts pass that change nothing here, and one line
+// for each kind of bad argument.
+#include "platform/saver/saver_options.h"
+
+#include <charconv>
+#include <initializer_list>
+
+const char* const kProgramUsage =
+    "usage: pelimor [-window]\n"
+    "       pelimor -window-id ID [option...]\n"
+    "       pelimor -root [option...]\n"
+    "       pelimor --help\n"
+    "\n"
+    "With no arguments, or with -window, opens the program's own maximized\n"
+    "window and draws a pass of the figure in it every two seconds; Enter ends\n"
+    "it. As a screen saver it draws the same passes in a window that a screen\n"
+    "saver host has made, which it never moves, resizes or takes input from:\n"
+    "  -window-id ID  the X window ID, hexadecimal after 0x or decimal\n"
+    "  -root          the window whose ID is in XSCREENSAVER_WINDOW, or the root\n"
+    "                 window when that is not set; -window-id wins over -root\n"
+    "Accepted and ignored, since hosts pass them: -install, -noinstall,\n"
+    "-visual V, -mono, -pair, -fps, -no-fps. Every option may be written with\n"
+    "one leading dash or two. SIGTERM, SIGINT and SIGHUP end it at once.\n"
+    "\n"
+    "Exit status: 0 when ended by Enter, by closing the window, by one of those\n"
+    "signals or by the host destroying its window, and after --help; 1 when the\n"
+    "display cannot be opened or is lost, or the ID names no window; 2 on an\n"
+    "unknown option or a missing or malformed ID.\n";
+
+namespace {
+
+constexpr const char* kWindowVariable = "XSCREENSAVER_WINDOW";
+
+// "--name" and "-name" are the same option; anything else is no option.
+std::optional<std::string_view> OptionName(std::string_view argument) {
+  if (argument.starts_with("--")) argument.remove_prefix(1);
+  if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') return std::nullopt;
+  return argument;
+}
+
+bool IsIgnored(std::string_view name) {
+  for (const std::string_view ignored :
+       {"-install", "-noinstall", "-mono", "-pair", "-fps", "-no-fps"}) {
+    if (name == ignored) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  // from_chars alone would take a sign, and a prefix inside the digits.
+  if (text.empty() || text.find_first_not_of(base == 16 ? "0123456789abcdefABCDEF"
+                                                        : "0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::uint32_t id = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id, base);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return id;
+}
+
+ProgramArguments ParseProgramArguments(
+    const std::vector<std::string>& arguments,
+    const std::function<const char*(const char*)>& environment) {
+  std::optional<HostWindow> windowId;
+  bool root = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const auto name = OptionName(argument);
+    if (!name) return "unexpected argument '" + argument + "' (see --help)";
+    if (*name == "-help" || *name == "-h") return ProgramHelp{};
+    if (*name == "-window-id") {
+      if (i + 1 == arguments.size()) return argument + " needs a window ID (see --help)";
+      const std::string& value = arguments[++i];
+      const auto id = ParseWindowId(value);
+      if (!id) {
+        return argument + " takes a window ID, hexadecimal after 0x or decimal, not '" + value +
+               "'";
+      }
+      windowId = HostWindow{*id, argument};
+    } else if (*name == "-root") {
+      root = true;
+    } else if (*name == "-visual") {
+      if (i + 1 == arguments.size()) return argument + " needs a value (see --help)";
+      ++i;
+    } else if (*name != "-window" && !IsIgnored(*name)) {
+      return "unknown option '" + argument + "' (see --help)";
+    }
+  }
+  if (windowId) return ProgramOptions{windowId};
+  if (!root) return ProgramOptions{};
+  const char* const named = environment(kWindowVariable);
+  if (named == nullptr || *named == '\0') return ProgramOptions{HostWindow{}};
+  const auto id = ParseWindowId(named);
+  if (!id) {
+    return std::string(kWindowVariable) + " holds no window ID: '" + named +
+           "' (hexadecimal after 0x or decimal)";
+  }
+  return ProgramOptions{HostWindow{*id, kWindowVariable}};
+}

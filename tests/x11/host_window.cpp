@@ -1,0 +1,213 @@
+// pelimor-host-window: a stand-in for a screen saver host's window, for the
+// tests and the benchmark. It makes one top-level window (no window manager
+// needed), takes on it what a host takes (key and button presses, so that a
+// saver asking for those too is refused with an X error), maps it, and
+// prints its ID in hexadecimal once it is on screen. Its background is grey,
+// so that black in it was drawn by someone else. Then it obeys commands on
+// standard input, one a line, answering each with one line:
+//
+//   resize WxH              resizes the window              -> "ok"
+//   destroy                 destroys the window             -> "ok"
+//   clear                   paints the window grey again    -> "ok"
+//   masks                   what is selected on the window  -> "all=0x... own=0x..."
+//   lit [WINDOW]            the size and how many pixels are not black -> "WxH N"
+//   differ FILE [WINDOW]    how many pixels differ from FILE, raw 8-bit RGB
+//                           of the same size -> "N", or "size WxH" when
+//                           the sizes differ
+//
+// WINDOW (an ID) defaults to its own window. Looking through a program that
+// is already connected costs a few milliseconds where a window dump and its
+// conversion cost a few hundred, which a busy machine makes seconds.
+// At the end of its input it exits; its window goes with its connection.
+//
+// usage: pelimor-host-window WxH[+X+Y] [--argb]   (--argb: a 32-bit visual)
+//        pelimor-host-window --no-window          (only looks)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long kHostMask = KeyPressMask | ButtonPressMask | StructureNotifyMask;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: pelimor-host-window WxH[+X+Y] [--argb]\n"
+               "       pelimor-host-window --no-window\n");
+  return 2;
+}
+
+// A look at a window that is not viewable, or runs off the screen, is
+// refused; the look then answers "gone" and the helper goes on.
+int IgnoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
+void WaitFor(Display* display, Window window, int type) {
+  XEvent event;
+  do {
+    XWindowEvent(display, window, StructureNotifyMask, &event);
+  } while (event.type != type);
+}
+
+// 8 bits of a channel from a pixel, by the image's mask for it.
+unsigned Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long value = (pixel & mask) >> shift;
+  const unsigned long top = mask >> shift;
+  return static_cast<unsigned>(value * 255 / top);
+}
+
+struct Picture {
+  unsigned width = 0;
+  unsigned height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+std::optional<Picture> Look(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
+  XImage* const image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  Picture picture;
+  picture.width = static_cast<unsigned>(image->width);
+  picture.height = static_cast<unsigned>(image->height);
+  picture.rgb.reserve(std::size_t{picture.width} * picture.height * 3);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      picture.rgb.push_back(static_cast<std::uint8_t>(Channel(pixel, image->red_mask)));
+      picture.rgb.push_back(static_cast<std::uint8_t>(Channel(pixel, image->green_mask)));
+      picture.rgb.push_back(static_cast<std::uint8_t>(Channel(pixel, image->blue_mask)));
+    }
+  }
+  XDestroyImage(image);
+  return picture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) return Usage();
+  const bool noWindow = std::strcmp(argv[1], "--no-window") == 0;
+  unsigned width = 0, height = 0;
+  int x = 0, y = 0;
+  if (!noWindow) {
+    const int parsed = std::sscanf(argv[1], "%ux%u+%d+%d", &width, &height, &x, &y);
+    if (parsed != 2 && parsed != 4) return Usage();
+  }
+  const bool argb = argc == 3 && std::strcmp(argv[2], "--argb") == 0;
+  if (argc == 3 && (!argb || noWindow)) return Usage();
+
+  Display* const display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "pelimor-host-window: cannot open the display\n");
+    return 1;
+  }
+  XSetErrorHandler(IgnoreError);
+  const int screen = DefaultScreen(display);
+  const Window root = RootWindow(display, screen);
+  Window window = root;
+  if (!noWindow) {
+    XVisualInfo visual{};
+    visual.visual = DefaultVisual(display, screen);
+    visual.depth = DefaultDepth(display, screen);
+    if (argb && XMatchVisualInfo(display, screen, 32, TrueColor, &visual) == 0) {
+      std::fprintf(stderr, "pelimor-host-window: no 32-bit TrueColor visual\n");
+      return 1;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(display, root, visual.visual, AllocNone);
+    attributes.border_pixel = 0;
+    attributes.background_pixel = argb ? 0xff404040 : 0x404040;
+    attributes.event_mask = kHostMask;
+    window = XCreateWindow(display, root, x, y, width, height, 0, visual.depth, InputOutput,
+                           visual.visual, CWColormap | CWBorderPixel | CWBackPixel | CWEventMask,
+                           &attributes);
+    XStoreName(display, window, "pelimor-host-window");
+    XMapWindow(display, window);
+    WaitFor(display, window, MapNotify);
+  }
+  std::printf("0x%lx\n", window);
+  std::fflush(stdout);
+
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream words(line);
+    std::string command, argument, target;
+    words >> command >> argument >> target;
+    const auto windowNamed = [window](const std::string& id) {
+      return id.empty() ? window : static_cast<Window>(std::strtoul(id.c_str(), nullptr, 0));
+    };
+    unsigned newWidth = 0, newHeight = 0;
+    if (command == "resize" && std::sscanf(argument.c_str(), "%ux%u", &newWidth, &newHeight) == 2) {
+      XResizeWindow(display, window, newWidth, newHeight);
+      WaitFor(display, window, ConfigureNotify);
+      std::printf("ok\n");
+    } else if (command == "destroy") {
+      XDestroyWindow(display, window);
+      XSync(display, False);
+      std::printf("ok\n");
+    } else if (command == "clear") {
+      XClearWindow(display, window);
+      XSync(display, False);
+      std::printf("ok\n");
+    } else if (command == "masks") {
+      XWindowAttributes now;
+      XGetWindowAttributes(display, window, &now);
+      std::printf("all=0x%lx own=0x%lx\n", now.all_event_masks, now.your_event_mask);
+    } else if (command == "lit") {
+      const auto picture = Look(display, windowNamed(argument));
+      std::size_t lit = 0;
+      if (picture) {
+        for (std::size_t i = 0; i < picture->rgb.size(); i += 3) {
+          if ((picture->rgb[i] | picture->rgb[i + 1] | picture->rgb[i + 2]) != 0) ++lit;
+        }
+        std::printf("%ux%u %zu\n", picture->width, picture->height, lit);
+      } else {
+        std::printf("gone\n");
+      }
+    } else if (command == "differ" && !argument.empty()) {
+      auto cached = files.find(argument);
+      if (cached == files.end()) {
+        std::ifstream file(argument, std::ios::binary);
+        cached = files.emplace(argument, std::vector<std::uint8_t>(
+                                             std::istreambuf_iterator<char>(file), {})).first;
+      }
+      const auto picture = Look(display, windowNamed(target));
+      if (!picture) {
+        std::printf("gone\n");
+      } else if (picture->rgb.size() != cached->second.size()) {
+        std::printf("size %ux%u\n", picture->width, picture->height);
+      } else {
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < picture->rgb.size(); i += 3) {
+          if (picture->rgb[i] != cached->second[i] || picture->rgb[i + 1] != cached->second[i + 1] ||
+              picture->rgb[i + 2] != cached->second[i + 2]) {
+            ++differing;
+          }
+        }
+        std::printf("%zu\n", differing);
+      }
+    } else {
+      std::printf("unknown command '%s'\n", line.c_str());
+    }
+    std::fflush(stdout);
+  }
+  XCloseDisplay(display);
+  return 0;
+}
