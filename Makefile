@@ -64,7 +64,7 @@ deb:
 bench: build
 	@./$(BUILD_DIR)/pelimor-bench
 	@if [ -f bench/running_program.sh ] && command -v Xvfb >/dev/null 2>&1; then \
-	  bash bench/running_program.sh; \
+	  bash bench/running_program.sh $(BUILD_DIR)/pelimor 20 $(BUILD_DIR)/pelimor-host-window; \
 	fi
 
 # The running program against its builds with one optimisation left out

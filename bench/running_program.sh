@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # What the running program costs a desktop: pelimor at 1920 x 1080 under
-# Xvfb with openbox, and as a screen saver in a host's window of 1920 x 1080
-# and of 3840 x 2160 filling an Xvfb screen with no window manager (as a
-# saver host's full-screen window does). For each, its CPU time averaged
-# over 20 s of ticks (from /proc/PID/stat, user + system) and its peak
-# resident memory (VmHWM). The X server's own work is not counted: it is not
-# the program's. Targets, at 1920 x 1080: 10% of a core and 64 MB.
+# Xvfb with openbox, and, given the host window helper, as a screen saver in
+# a host's window of 1920 x 1080 and of 3840 x 2160 filling an Xvfb screen
+# with no window manager (as a saver host's full-screen window does). For
+# each, its CPU time averaged over 20 s of ticks (from /proc/PID/stat, user +
+# system) and its peak resident memory (VmHWM). The X server's own work is
+# not counted: it is not the program's. Targets, at 1920 x 1080: 10% of a
+# core and 64 MB.
 # usage: bench/running_program.sh [PATH/TO/pelimor] [SECONDS] [PATH/TO/pelimor-host-window]
 set -euo pipefail
 program=${1:-build/pelimor}
 seconds=${2:-20}
-host_window=${3:-build/pelimor-host-window}
+host_window=${3:-}
 cpu_target_percent=10
 rss_target_mb=64
 
@@ -79,6 +80,7 @@ measure "running program at 1920x1080" yes "$program"
 stop_all
 
 # The saver in a host's window that fills the screen.
+[ -n "$host_window" ] || exit "$failed"
 for size in 1920x1080 3840x2160; do
   start_display "$size"
   mkfifo "$work/host.in"

@@ -23,7 +23,7 @@ refusal() {  # STATUS MENTION ENV... -- ARGUMENTS...
     [ "$argument" = -- ] && seen=1
   done
   start_saver "$@"
-  if ! wait_exit 10000; then
+  if ! wait_for_exit 10000; then
     fail "$what: still running"
     stop_saver
     return
@@ -75,7 +75,7 @@ for signal in TERM INT HUP; do
   wait_pass_start || abort "no pass was seen starting"
   kill -s "$signal" "$program_pid"
   signal_ms=$(now_ms)
-  if ! wait_exit 5000; then
+  if ! wait_for_exit 5000; then
     fail "SIG$signal during a pass did not end it"
     stop_saver
     continue
@@ -99,9 +99,9 @@ done
 host_command main clear >/dev/null
 start_saver -- --window-id "$host_main"
 wait_until 10000 black_at 640x480
-if [ "$(now_ms)" -lt "$(tick_ms 1)" ]; then
+if [ "$(ticks_so_far "$(now_ms)")" = 0 ]; then
   kill -TERM "$program_pid"
-  if wait_exit 5000; then
+  if wait_for_exit 5000; then
     check "SIGTERM before the first pass: status 0 (got $exit_status)" test "$exit_status" -eq 0
   else
     fail "SIGTERM before the first pass did not end it"
@@ -116,7 +116,7 @@ host_command main clear >/dev/null
 start_saver -- --window-id "$host_main"
 wait_until 10000 black_at 640x480
 host_command main destroy >/dev/null
-if wait_exit 10000; then
+if wait_for_exit 10000; then
   check "host window destroyed: status 0 (got $exit_status)" test "$exit_status" -eq 0
   quiet_stderr "host window destroyed: nothing on stderr"
 else
@@ -128,7 +128,7 @@ window=$host_during look_with=during
 start_saver -- --window-id "$host_during"
 wait_pass_start || abort "no pass was seen starting"
 host_command during destroy >/dev/null
-if wait_exit 10000; then
+if wait_for_exit 10000; then
   check "host window destroyed during a pass: status 0 (got $exit_status)" test "$exit_status" -eq 0
   quiet_stderr "host window destroyed during a pass: nothing on stderr"
 else
@@ -140,7 +140,7 @@ fi
 start_wm
 for arguments in "" -window --window; do
   start_saver -- $arguments
-  wait_window
+  wait_for_window
   check "'pelimor $arguments' opens the window, maximized" wait_until 3000 maximized
   enter_ends_it "Enter in 'pelimor $arguments'"
 done

@@ -50,7 +50,7 @@ start_saver() {
     shift
   done
   shift
-  program_start_ms=$(now_ms)
+  clock_ms program_start_ms
   env "${environment[@]}" "$pelimor" "$@" >"$work/stdout" 2>"$work/stderr" &
   program_pid=$!
   started_pids+=("$program_pid")
@@ -59,7 +59,7 @@ start_saver() {
 # stop_saver: ends the program with SIGTERM and waits for it.
 stop_saver() {
   kill -TERM "$program_pid" 2>/dev/null
-  wait_exit 10000 || { kill -KILL "$program_pid"; wait_exit 5000; }
+  wait_for_exit 10000 || { kill -KILL "$program_pid"; wait_for_exit 5000; }
 }
 
 # render_passes NAME WxH FIRST LAST: pelimor-render's pictures after FIRST to
@@ -94,7 +94,7 @@ await_passes() {
         return 0
       fi
     done
-    sleep 0.02
+    nap 0.02
   done
   xwd -silent -id "${look_at:-$window}" -out "$work/last.xwd"
   return 1
@@ -107,14 +107,4 @@ black_at() { [ "$(host_command "$look_with" "lit $look_at")" = "$1 0" ]; }
 # meant (a busy machine runs the passes late and back to back).
 note_pass() {
   [ "$matched_pass" = "$1" ] || log "note: $2 was seen after pass $matched_pass, not $1"
-}
-
-# program_idle: the program used no CPU time over a quarter of a second.
-# Waiting for a tick takes none; a pass, paced or not, takes some in every
-# frame.
-program_idle() {
-  local before
-  before=$(awk '{print $14 + $15}' "/proc/$program_pid/stat")
-  sleep 0.25
-  [ "$(awk '{print $14 + $15}' "/proc/$program_pid/stat")" = "$before" ]
 }

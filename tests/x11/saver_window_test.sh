@@ -57,22 +57,24 @@ check "takes no key, button, pointer or focus events on it" test $((theirs & inp
 check "takes nothing only one client may take" test $((theirs & exclusive_masks)) -eq 0
 
 # Resized by the host between two passes: black at the new size, then the
-# next pass fits it. The ticks keep their rhythm from the start, so when the
-# program is idle well before the next one, the black must show before it;
-# otherwise (a busy machine runs the passes late, back to back) there may be
-# no quiet moment to see it in, and the picture after the next pass tells
-# all the same: whatever was not erased would still show outside the figure.
+# next pass fits it. The ticks keep a 2 s rhythm that begins a little after
+# the program starts, so the next one comes no sooner than the next whole
+# 2 s since the start; when the program is idle (no tick waiting) well before
+# that, the black must show before it. Otherwise (a busy machine runs the
+# passes late, back to back) there may be no quiet moment to see it in, and
+# the picture after the next pass tells all the same: whatever was not
+# erased would still show outside the figure.
 next=$((matched_pass + 1))
-quiet=0
-if wait_until 3000 program_idle; then
+quiet_until_tick=0
+if wait_for_idle "$quiet_ms" 3000; then
   since_start=$(($(now_ms) - program_start_ms))
   next_tick_ms=$((program_start_ms + 2000 * ((since_start + 1999) / 2000)))
-  quiet=$((next_tick_ms - $(now_ms) > 500))
+  quiet_until_tick=$((next_tick_ms - $(now_ms) > 500))
 fi
 host_command main "resize 720x420" >/dev/null
-if wait_until $((quiet ? next_tick_ms - $(now_ms) : 10000)) black_at 720x420; then
+if wait_until $((quiet_until_tick ? next_tick_ms - $(now_ms) : 10000)) black_at 720x420; then
   pass "resized: black at the new size"
-elif [ "$quiet" = 1 ]; then
+elif [ "$quiet_until_tick" = 1 ]; then
   fail "resized: not black at the new size"
 else
   log "note: too busy between passes to see the window black"
