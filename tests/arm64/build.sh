@@ -21,7 +21,8 @@ for needed in aarch64-linux-gnu-g++:g++-aarch64-linux-gnu qemu-aarch64-static:qe
   fi
 done
 
+mkdir -p "$build_dir"
 cmake -S "$source_dir" -B "$build_dir" --toolchain "$source_dir/tests/arm64/aarch64-linux-gnu.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DPELIMOR_DIGEST_ONLY=ON >"$build_dir.configure.log" 2>&1 ||
-  { cat "$build_dir.configure.log" >&2; exit 1; }
+  -DCMAKE_BUILD_TYPE=Release -DPELIMOR_DIGEST_ONLY=ON >"$build_dir/configure.log" 2>&1 ||
+  { cat "$build_dir/configure.log" >&2; exit 1; }
 cmake --build "$build_dir" -j2 --target pelimor-digest
