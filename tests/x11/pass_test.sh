@@ -25,14 +25,15 @@ interrupt_a_pass() {
   # The pass to interrupt starts from a picture between passes: the black
   # window before the first, or, when the program was too slow to show it,
   # the picture after a later pass.
+  clock_ms between_ms
   shot "$work/between.xwd" || return 2
   if ! all_black "$work/between.xwd"; then
     wait_for_steady_picture 180000 || abort "no pause between passes was seen"
     cp "$work/steady.xwd" "$work/between.xwd"
+    between_ms=$steady_ms
   fi
   wait_for_picture_change "$work/between.xwd" 180000 || abort "no pass was seen starting"
-  black_ms=$unchanged_ms
-  [ -n "$black_ms" ] || return 2
+  black_ms=${unchanged_ms:-$between_ms}
   case $how in
     Return) xdotool key Return ;;
     SIGTERM) kill -TERM "$program_pid" ;;
