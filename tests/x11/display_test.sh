@@ -52,17 +52,16 @@ during_a_pass=
 for attempt in 1 2 3 4 5; do
   start_program
   wait_for_window
+  clock_ms between_ms
   shot "$work/between.xwd" || abort "cannot look at the window"
   if ! all_black "$work/between.xwd"; then
     wait_for_steady_picture 180000 || abort "no pause between passes was seen"
     cp "$work/steady.xwd" "$work/between.xwd"
+    between_ms=$steady_ms
   fi
-  if ! wait_for_picture_change "$work/between.xwd" 180000 || [ -z "$unchanged_ms" ]; then
-    stop_program
-    continue
-  fi
+  wait_for_picture_change "$work/between.xwd" 180000 || abort "no pass was seen starting"
   clock_ms lost_ms
-  if ((lost_ms < unchanged_ms + 983)); then
+  if ((lost_ms < ${unchanged_ms:-$between_ms} + 983)); then
     during_a_pass=1
     break
   fi

@@ -28,14 +28,15 @@ see_a_pass_start() {
   # The pass to interrupt starts from a picture between passes: the black
   # window before the first, or, when the program was too slow to show it,
   # the picture after a later pass.
+  clock_ms between_ms
   shot "$work/between.xwd" || return 2
   if ! all_black "$work/between.xwd"; then
     wait_for_steady_picture 180000 || abort "no pause between passes was seen"
     cp "$work/steady.xwd" "$work/between.xwd"
+    between_ms=$steady_ms
   fi
   wait_for_picture_change "$work/between.xwd" 180000 || abort "no pass was seen starting"
-  black_ms=$unchanged_ms
-  [ -n "$black_ms" ] || return 2
+  black_ms=${unchanged_ms:-$between_ms}
 }
 
 # interrupt_a_pass HOW: 0 if the run tells (its checks are made), 2 if not.
