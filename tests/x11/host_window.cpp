@@ -10,7 +10,9 @@
 //   destroy                 destroys the window             -> "ok"
 //   clear                   paints the window grey again    -> "ok"
 //   masks                   what is selected on the window  -> "all=0x... own=0x..."
-//   lit [WINDOW]            the size and how many pixels are not black -> "WxH N"
+//   lit [WINDOW]            the size, how many pixels are not black, and how
+//                           many are neither black nor the helper's grey
+//                           -> "WxH N M"
 //   differ FILE [WINDOW]    how many pixels differ from FILE, raw 8-bit RGB
 //                           of the same size -> "N", or "size WxH" when
 //                           the sizes differ
@@ -41,6 +43,8 @@
 namespace {
 
 constexpr long kHostMask = KeyPressMask | ButtonPressMask | StructureNotifyMask;
+// The window's background, each channel.
+constexpr std::uint8_t kGrey = 0x40;
 
 int Usage() {
   std::fprintf(stderr,
@@ -132,7 +136,7 @@ int main(int argc, char** argv) {
     XSetWindowAttributes attributes{};
     attributes.colormap = XCreateColormap(display, root, visual.visual, AllocNone);
     attributes.border_pixel = 0;
-    attributes.background_pixel = argb ? 0xff404040 : 0x404040;
+    attributes.background_pixel = (argb ? 0xff000000 : 0) | 0x010101ul * kGrey;
     attributes.event_mask = kHostMask;
     window = XCreateWindow(display, root, x, y, width, height, 0, visual.depth, InputOutput,
                            visual.visual, CWColormap | CWBorderPixel | CWBackPixel | CWEventMask,
@@ -172,12 +176,15 @@ int main(int argc, char** argv) {
       std::printf("all=0x%lx own=0x%lx\n", now.all_event_masks, now.your_event_mask);
     } else if (command == "lit") {
       const auto picture = Look(display, windowNamed(argument));
-      std::size_t lit = 0;
+      std::size_t lit = 0, drawn = 0;
       if (picture) {
         for (std::size_t i = 0; i < picture->rgb.size(); i += 3) {
-          if ((picture->rgb[i] | picture->rgb[i + 1] | picture->rgb[i + 2]) != 0) ++lit;
+          const std::uint8_t r = picture->rgb[i], g = picture->rgb[i + 1], b = picture->rgb[i + 2];
+          if ((r | g | b) == 0) continue;
+          ++lit;
+          if (r != kGrey || g != kGrey || b != kGrey) ++drawn;
         }
-        std::printf("%ux%u %zu\n", picture->width, picture->height, lit);
+        std::printf("%ux%u %zu %zu\n", picture->width, picture->height, lit, drawn);
       } else {
         std::printf("gone\n");
       }

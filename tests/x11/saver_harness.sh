@@ -101,7 +101,14 @@ await_passes() {
 }
 
 # black_at SIZE: the looked-at window is all black and SIZE (WxH) large.
-black_at() { [ "$(host_command "$look_with" "lit $look_at")" = "$1 0" ]; }
+black_at() { [ "$(host_command "$look_with" "lit $look_at")" = "$1 0 0" ]; }
+# drawn_on: the looked-at window shows something other than black and the
+# host's grey background.
+drawn_on() {
+  local answer
+  answer=$(host_command "$look_with" "lit $look_at")
+  [ "${answer##* }" != 0 ]
+}
 
 # note_pass K WHAT: says which pass a match was, when it was not the one
 # meant (a busy machine runs the passes late and back to back).
