@@ -117,6 +117,27 @@ else
     keep_shot "$work/last.xwd" "${TMPDIR:-/tmp}/pelimor-saver-test-resized.png"
   fi
 fi
+# Covered and uncovered between two passes (held, as above): the window
+# shows its picture again before the next pass.
+# uncover_held COVER: 0 shown again, 2 could not tell.
+uncover_held() {
+  local name=${resized:-host} step
+  hold_in_pause "$name" 1 8 || { release_program; return 2; }
+  start_host "$1" 200x150+40+40
+  host_command "$1" destroy >/dev/null
+  for step in $(seq 400); do
+    step_program
+    [ "$(differing "$name" "$matched_pass")" = 0 ] && { release_program; return 0; }
+  done
+  release_program
+  return 2
+}
+uncovered=
+for try in 1 2 3; do
+  uncover_held "cover$try" && { uncovered=1; break; }
+  log "note: a pass drew before the uncovered window was seen; covering again"
+done
+check "uncovered: the picture is shown again" test -n "$uncovered"
 quiet_stderr "nothing on stderr in a host's window"
 stop_saver
 check "SIGTERM ends it with status 0" test "$exit_status" -eq 0
