@@ -48,6 +48,7 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
 
   TForm& Form() const { return form_; }
   Uint32 WindowId() const { return windowId_; }
+  SDL_Window* Window() const { return window_; }
 
   void OnWindowEvent(const SDL_WindowEvent& event);
   // SDL's system messages, taken only for a host's window.

@@ -27,8 +27,9 @@ namespace {
 
 const char* Environment(const char* name) { return std::getenv(name); }
 
-// The longest the loop sleeps in SDL at a time: SDL goes back to sleep after
-// a signal, so the end signals are looked at this often.
+// The longest the loop sleeps in SDL at a time where it cannot sleep on the
+// display's connection itself (Wayland): SDL goes back to sleep after a
+// signal, so the end signals are looked at this often.
 constexpr int kEndSignalLookMilliseconds = 50;
 
 // Starts SDL's video subsystem; throws, naming the display, when it cannot.
@@ -119,12 +120,14 @@ void SdlWindowSystem::Run(TApplication& application) {
       application.Terminate();
       break;
     }
-    int wait = EventWaitMilliseconds(application.NextTimerDue(), TTimer::Clock::now());
-    if (wait < 0 || wait > kEndSignalLookMilliseconds) wait = kEndSignalLookMilliseconds;
     SDL_Event event;
-    const int got = wait == 0 ? SDL_PollEvent(&event) : SDL_WaitEventTimeout(&event, wait);
-    if (got != 0) {
+    if (SDL_PollEvent(&event) != 0) {
       Dispatch(application, event);
+      continue;
+    }
+    const int wait = EventWaitMilliseconds(application.NextTimerDue(), TTimer::Clock::now());
+    if (wait != 0) {
+      WaitForEvents(wait);
       continue;
     }
     // Nothing waiting: now a tick may run, if one is due.
@@ -132,6 +135,20 @@ void SdlWindowSystem::Run(TApplication& application) {
     const auto due = application.NextTimerDue();
     if (due && *due <= now) RunHandler(application, [&] { application.FireDueTimer(now); });
   }
+}
+
+void SdlWindowSystem::WaitForEvents(int milliseconds) {
+  // Under X11 the loop sleeps on the X connection and on the end signals'
+  // pipe together, so a signal wakes it at once and nothing else does.
+  if (onX11_ && !hosts_.empty()) {
+    WaitForDisplay(hosts_.front()->Window(), milliseconds, EndSignalDescriptor());
+    return;
+  }
+  // Elsewhere SDL sleeps, and goes back to sleep after a signal: the end
+  // signals are looked at this often.
+  if (milliseconds < 0 || milliseconds > kEndSignalLookMilliseconds)
+    milliseconds = kEndSignalLookMilliseconds;
+  SDL_WaitEventTimeout(nullptr, milliseconds);
 }
 
 void SdlWindowSystem::Dispatch(TApplication& application, const SDL_Event& event) {

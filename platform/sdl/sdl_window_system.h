@@ -1,10 +1,10 @@
 // The desktop window system on SDL2: starting the video subsystem (which is
 // where a missing display is found), the windows' hosts, and the message
-// loop. The loop runs on one thread: it sleeps in SDL until an event comes or
-// the next timer tick is due, hands events over one at a time, and delivers
-// a tick only when no event is waiting. While a handler runs (a whole pass),
-// nothing else is dispatched, except that an end signal (SIGTERM, SIGINT,
-// SIGHUP) ends the program at the handler's next frame.
+// loop. The loop runs on one thread: it sleeps until an event comes, the next
+// timer tick is due or an end signal comes, hands events over one at a time,
+// and delivers a tick only when no event is waiting. While a handler runs (a
+// whole pass), nothing else is dispatched, except that an end signal
+// (SIGTERM, SIGINT, SIGHUP) ends the program at the handler's next frame.
 //
 // As a screen saver, every window is drawn in the host's X window instead of
 // one of our own, and the program ends quietly when the host destroys it.
@@ -35,6 +35,9 @@ class SdlWindowSystem final : public WindowSystem {
 
  private:
   void Dispatch(TApplication& application, const SDL_Event& event);
+  // Sleeps until an event may be waiting, an end signal comes, or
+  // `milliseconds` pass (never, when negative).
+  void WaitForEvents(int milliseconds);
   void RunHandler(TApplication& application, const std::function<void()>& handler);
   // Whether the program is to end without a handler's say: an end signal,
   // or the host's window gone.

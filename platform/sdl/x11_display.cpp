@@ -6,6 +6,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -93,6 +94,16 @@ void InstallDisplayErrorHandlers() {
 }
 
 void IgnoreErrorsAboutHostWindow(unsigned long window) { hostWindow = window; }
+
+void WaitForDisplay(SDL_Window* window, int milliseconds, int descriptor) {
+  const auto native = NativeWindow(window);
+  if (!native) return;
+  Display* const display = native->display;
+  XFlush(display);
+  if (XEventsQueued(display, QueuedAlready) > 0) return;
+  pollfd sources[2] = {{ConnectionNumber(display), POLLIN, 0}, {descriptor, POLLIN, 0}};
+  poll(sources, descriptor >= 0 ? 2 : 1, milliseconds);
+}
 
 std::optional<TFrameExtents> AskFrameExtents(SDL_Window* window, std::chrono::milliseconds wait) {
   const auto native = NativeWindow(window);

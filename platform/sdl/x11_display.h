@@ -23,6 +23,13 @@ void InstallDisplayErrorHandlers();
 // reported either.
 void IgnoreErrorsAboutHostWindow(unsigned long window);
 
+// Sleeps until SDL's connection to the X server, the one `window` is on, has
+// something to read, `descriptor` (if not -1) is readable, a signal comes,
+// or `milliseconds` pass (never, when negative). SDL's own wait sleeps again
+// after a signal; this one is for after SDL has taken every event it had,
+// so that nothing is left waiting in Xlib's queue.
+void WaitForDisplay(SDL_Window* window, int milliseconds, int descriptor);
+
 // The frame the window manager will put round `window`, asked for before the
 // window is first shown; nothing if the manager does not support the
 // question or does not answer within `wait`.

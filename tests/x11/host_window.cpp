@@ -10,10 +10,15 @@
 //   destroy                 destroys the window             -> "ok"
 //   clear                   paints the window grey again    -> "ok"
 //   masks                   what is selected on the window  -> "all=0x... own=0x..."
-//   lit [WINDOW]            the size and how many pixels are not black -> "WxH N"
+//   lit [WINDOW]            the size, how many pixels are not black, and how
+//                           many are neither black nor the helper's grey
+//                           -> "WxH N M"
 //   differ FILE [WINDOW]    how many pixels differ from FILE, raw 8-bit RGB
 //                           of the same size -> "N", or "size WxH" when
 //                           the sizes differ
+//   match WINDOW FILE...    which of the FILEs (raw 8-bit RGB) the picture
+//                           is, from one look ("-": its own window)
+//                           -> "K" (counting from 1), or "0" for none
 //
 // WINDOW (an ID) defaults to its own window. Looking through a program that
 // is already connected costs a few milliseconds where a window dump and its
@@ -41,6 +46,8 @@
 namespace {
 
 constexpr long kHostMask = KeyPressMask | ButtonPressMask | StructureNotifyMask;
+// The window's background, each channel.
+constexpr std::uint8_t kGrey = 0x40;
 
 int Usage() {
   std::fprintf(stderr,
@@ -132,7 +139,7 @@ int main(int argc, char** argv) {
     XSetWindowAttributes attributes{};
     attributes.colormap = XCreateColormap(display, root, visual.visual, AllocNone);
     attributes.border_pixel = 0;
-    attributes.background_pixel = argb ? 0xff404040 : 0x404040;
+    attributes.background_pixel = (argb ? 0xff000000 : 0) | 0x010101ul * kGrey;
     attributes.event_mask = kHostMask;
     window = XCreateWindow(display, root, x, y, width, height, 0, visual.depth, InputOutput,
                            visual.visual, CWColormap | CWBorderPixel | CWBackPixel | CWEventMask,
@@ -145,6 +152,15 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   std::map<std::string, std::vector<std::uint8_t>> files;
+  const auto file = [&files](const std::string& name) -> const std::vector<std::uint8_t>& {
+    auto cached = files.find(name);
+    if (cached == files.end()) {
+      std::ifstream stream(name, std::ios::binary);
+      cached = files.emplace(name, std::vector<std::uint8_t>(
+                                       std::istreambuf_iterator<char>(stream), {})).first;
+    }
+    return cached->second;
+  };
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream words(line);
@@ -172,37 +188,47 @@ int main(int argc, char** argv) {
       std::printf("all=0x%lx own=0x%lx\n", now.all_event_masks, now.your_event_mask);
     } else if (command == "lit") {
       const auto picture = Look(display, windowNamed(argument));
-      std::size_t lit = 0;
+      std::size_t lit = 0, drawn = 0;
       if (picture) {
         for (std::size_t i = 0; i < picture->rgb.size(); i += 3) {
-          if ((picture->rgb[i] | picture->rgb[i + 1] | picture->rgb[i + 2]) != 0) ++lit;
+          const std::uint8_t r = picture->rgb[i], g = picture->rgb[i + 1], b = picture->rgb[i + 2];
+          if ((r | g | b) == 0) continue;
+          ++lit;
+          if (r != kGrey || g != kGrey || b != kGrey) ++drawn;
         }
-        std::printf("%ux%u %zu\n", picture->width, picture->height, lit);
+        std::printf("%ux%u %zu %zu\n", picture->width, picture->height, lit, drawn);
       } else {
         std::printf("gone\n");
       }
     } else if (command == "differ" && !argument.empty()) {
-      auto cached = files.find(argument);
-      if (cached == files.end()) {
-        std::ifstream file(argument, std::ios::binary);
-        cached = files.emplace(argument, std::vector<std::uint8_t>(
-                                             std::istreambuf_iterator<char>(file), {})).first;
-      }
+      const std::vector<std::uint8_t>& reference = file(argument);
       const auto picture = Look(display, windowNamed(target));
       if (!picture) {
         std::printf("gone\n");
-      } else if (picture->rgb.size() != cached->second.size()) {
+      } else if (picture->rgb.size() != reference.size()) {
         std::printf("size %ux%u\n", picture->width, picture->height);
       } else {
         std::size_t differing = 0;
         for (std::size_t i = 0; i < picture->rgb.size(); i += 3) {
-          if (picture->rgb[i] != cached->second[i] || picture->rgb[i + 1] != cached->second[i + 1] ||
-              picture->rgb[i + 2] != cached->second[i + 2]) {
+          if (picture->rgb[i] != reference[i] || picture->rgb[i + 1] != reference[i + 1] ||
+              picture->rgb[i + 2] != reference[i + 2]) {
             ++differing;
           }
         }
         std::printf("%zu\n", differing);
       }
+    } else if (command == "match" && !argument.empty()) {
+      const auto picture = Look(display, windowNamed(argument == "-" ? "" : argument));
+      std::size_t matched = 0;
+      std::vector<std::string> names{target};
+      for (std::string name; words >> name;) names.push_back(name);
+      for (std::size_t k = 0; picture && k < names.size() && !names[k].empty(); ++k) {
+        if (file(names[k]) == picture->rgb) {
+          matched = k + 1;
+          break;
+        }
+      }
+      std::printf("%zu\n", matched);
     } else {
       std::printf("unknown command '%s'\n", line.c_str());
     }

@@ -10,14 +10,20 @@
 # B, the pass
 # cannot be over before B + 983 ms. After Enter the program must still be
 # running 900 ms after B, and must end no sooner than B + 980 ms; after a
-# signal sent before B + 500 it must be gone before B + 983. It is watched
+# signal sent before B + 733 it must be gone before B + 983. It is watched
 # without a pause long enough to miss that, but a machine busy enough can
 # hold the watcher back past the end of the pass; such a run tells nothing
 # either way and is made again.
-# usage: pass_test.sh PATH/TO/pelimor PATH/TO/pelimor-render
+#
+# For the signals the window is looked at through the host window helper
+# (pelimor-host-window --no-window), whose looks take milliseconds, so that
+# the signal goes out early in the pass even on a busy machine.
+# usage: pass_test.sh PATH/TO/pelimor PATH/TO/pelimor-render PATH/TO/pelimor-host-window
 source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/saver_harness.sh" "$@"
 
 start_desktop 1280x800
+start_host looker --no-window
 
 # see_a_pass_start: 0 once a pass is seen starting, with $black_ms set to
 # when the last black look began; 2 if the run cannot tell.
@@ -39,15 +45,38 @@ see_a_pass_start() {
   black_ms=${unchanged_ms:-$between_ms}
 }
 
+# signal_a_pass SIGNAL: 0 if the run tells (its checks are made), 2 if not.
+# The first pass starts from the black window: the first look that is not
+# black sees it, and $black_ms is when the last black look began.
+signal_a_pass() {
+  local now deadline answer lit=0
+  start_program
+  wait_for_window
+  black_ms=
+  clock_ms now
+  deadline=$((now + 180000))
+  while ((now < deadline)); do
+    answer=$(host_command looker "lit $window")
+    lit=${answer#* }
+    lit=${lit%% *}
+    [ "$lit" = 0 ] || break
+    black_ms=$now
+    clock_ms now
+  done
+  if [ -z "$black_ms" ] || [ "$lit" = 0 ]; then
+    log "note: the first pass had started before the first look, or none was seen"
+    return 2
+  fi
+  kill -s "${1#SIG}" "$program_pid"
+  signalled_in_a_pass "$1"
+}
+
 # interrupt_a_pass HOW: 0 if the run tells (its checks are made), 2 if not.
 interrupt_a_pass() {
   local how=$1 now
+  [[ $how == SIG* ]] && { signal_a_pass "$how"; return; }
   see_a_pass_start || return 2
-  case $how in
-    Return) xdotool key Return ;;
-    SIG*) kill -s "${how#SIG}" "$program_pid" ;;
-  esac
-  [[ $how == SIG* ]] && { signalled_in_a_pass "$how"; return; }
+  xdotool key Return
   # Seen running at or after B + 900, or seen gone before: a look that finds
   # it running began no later than it was.
   local seen_late=
@@ -87,7 +116,8 @@ signalled_in_a_pass() {
     return 0
   fi
   log "$1 sent $((signal_ms - black_ms)) ms into the pass, seen gone $((exit_ms - signal_ms)) ms after"
-  if ((signal_ms >= black_ms + 500)); then
+  # A quarter of a second is left for the program to end after the signal.
+  if ((signal_ms >= black_ms + 733)); then
     log "note: $1 was sent too late in the pass to tell whether it waited for the pass"
     return 2
   fi

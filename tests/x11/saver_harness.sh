@@ -82,26 +82,36 @@ differing() { host_command "$look_with" "differ $work/$1.$2.rgb $look_at"; }
 
 # await_passes NAME FIRST LAST DEADLINE_MS: looks until the picture is
 # pelimor-render's after FIRST to LAST passes (from render_passes NAME), or
-# the deadline passes. Sets $matched_pass to the count matched; otherwise
-# leaves a dump of the last look in $work/last.xwd.
+# the deadline passes, one look at a time against all of them. Sets
+# $matched_pass to the count matched; otherwise leaves a dump of the last
+# look in $work/last.xwd.
 await_passes() {
-  local name=$1 first=$2 last=$3 deadline=$4 k
+  local name=$1 first=$2 last=$3 deadline=$4 k files=() now answer
+  for ((k = first; k <= last; k++)); do files+=("$work/$name.$k.rgb"); done
   matched_pass=
-  while [ "$(now_ms)" -lt "$deadline" ]; do
-    for ((k = first; k <= last; k++)); do
-      if [ "$(differing "$name" "$k")" = 0 ]; then
-        matched_pass=$k
-        return 0
-      fi
-    done
-    nap 0.02
+  clock_ms now
+  while ((now < deadline)); do
+    answer=$(host_command "$look_with" "match ${look_at:--} ${files[*]}")
+    if [ -n "$answer" ] && [ "$answer" != 0 ]; then
+      matched_pass=$((first + answer - 1))
+      return 0
+    fi
+    nap 0.01
+    clock_ms now
   done
   xwd -silent -id "${look_at:-$window}" -out "$work/last.xwd"
   return 1
 }
 
 # black_at SIZE: the looked-at window is all black and SIZE (WxH) large.
-black_at() { [ "$(host_command "$look_with" "lit $look_at")" = "$1 0" ]; }
+black_at() { [ "$(host_command "$look_with" "lit $look_at")" = "$1 0 0" ]; }
+# drawn_on: the looked-at window shows something other than black and the
+# host's grey background.
+drawn_on() {
+  local answer
+  answer=$(host_command "$look_with" "lit $look_at")
+  [ "${answer##* }" != 0 ]
+}
 
 # note_pass K WHAT: says which pass a match was, when it was not the one
 # meant (a busy machine runs the passes late and back to back).

@@ -20,8 +20,8 @@ readonly exposure_mask=$((1 << 15))
 
 start_display "$screen"
 log "display $DISPLAY ($screen), no window manager"
-render_passes host 640x480 1 4
-render_passes resized 720x420 2 7
+render_passes host 640x480 1 8
+render_passes resized 720x420 1 8
 render_passes decimal 560x420 1 4
 render_passes left 600x400 1 4
 render_passes right 400x440 1 4
@@ -57,35 +57,87 @@ check "takes no key, button, pointer or focus events on it" test $((theirs & inp
 check "takes nothing only one client may take" test $((theirs & exclusive_masks)) -eq 0
 
 # Resized by the host between two passes: black at the new size, then the
-# next pass fits it. The ticks keep a 2 s rhythm that begins a little after
-# the program starts, so the next one comes no sooner than the next whole
-# 2 s since the start; when the program is idle (no tick waiting) well before
-# that, the black must show before it. Otherwise (a busy machine runs the
-# passes late, back to back) there may be no quiet moment to see it in, and
-# the picture after the next pass tells all the same: whatever was not
-# erased would still show outside the figure.
-next=$((matched_pass + 1))
-quiet_until_tick=0
-if wait_for_idle "$quiet_ms" 3000; then
-  since_start=$(($(now_ms) - program_start_ms))
-  next_tick_ms=$((program_start_ms + 2000 * ((since_start + 1999) / 2000)))
-  quiet_until_tick=$((next_tick_ms - $(now_ms) > 500))
-fi
-host_command main "resize 720x420" >/dev/null
-if wait_until $((quiet_until_tick ? next_tick_ms - $(now_ms) : 10000)) black_at 720x420; then
-  pass "resized: black at the new size"
-elif [ "$quiet_until_tick" = 1 ]; then
-  fail "resized: not black at the new size"
+# next pass fits it. A busy machine can squeeze the pause between passes to
+# nothing, so the program is held (SIGSTOP) in it while the host resizes its
+# window, then let run a few milliseconds at a time and looked at while held
+# again: it handles the resize before the next tick, so it shows black before
+# that pass can show anything. A look that finds a pass drawing tells
+# nothing, and the try is made again after that pass.
+#
+# hold_in_pause NAME FIRST LAST: the program held between two passes, its
+# picture pelimor-render's after one of FIRST to LAST passes (in
+# $matched_pass); it used no processor time between that look and the hold.
+hold_in_pause() {
+  local before after deadline now
+  clock_ms now
+  deadline=$((now + 60000))
+  while ((now < deadline)); do
+    await_passes "$1" "$2" "$3" "$deadline" || return 1
+    program_cpu before || return 1
+    nap 0.05
+    hold_program
+    program_cpu after && [ "$after" = "$before" ] && return 0
+    release_program
+    clock_ms now
+  done
+  return 1
+}
+# resize_held FROM TO SIZE: with the window at the size of references FROM,
+# resizes it to SIZE, that of references TO: 0 once it is seen black at the
+# new size, 2 if that could not be told (a pass drew first; the X server
+# shows the host's grey until the program draws).
+resize_held() {
+  local step
+  hold_in_pause "$1" 1 8 || { release_program; return 2; }
+  next=$((matched_pass + 1))
+  host_command main "resize $3" >/dev/null
+  for step in $(seq 400); do
+    step_program
+    black_at "$3" && { release_program; return 0; }
+    drawn_on && break
+  done
+  release_program
+  return 2
+}
+resized=
+for try in 1 2 3 4 5; do
+  if ((try % 2)); then from=host to=resized size=720x420; else from=resized to=host size=640x480; fi
+  resize_held "$from" "$to" "$size" && { resized=$to; break; }
+  log "note: a pass drew before the resized window was seen black; resizing again"
+done
+if [ -z "$resized" ]; then
+  fail "resized: never seen black at the new size, in five tries"
 else
-  log "note: too busy between passes to see the window black"
+  pass "resized: black at the new size ($size)"
+  if await_passes "$resized" "$next" $((next + 2)) $(($(now_ms) + 30000)); then
+    pass "resized: the next pass is pelimor-render's at the new size"
+    note_pass "$next" "the resized window's picture"
+  else
+    fail "resized: no pass left pelimor-render's picture at $size"
+    keep_shot "$work/last.xwd" "${TMPDIR:-/tmp}/pelimor-saver-test-resized.png"
+  fi
 fi
-if await_passes resized "$next" $((next + 2)) $(($(now_ms) + 30000)); then
-  pass "resized: the next pass is pelimor-render's at the new size"
-  note_pass "$next" "the resized window's picture"
-else
-  fail "resized: no pass left pelimor-render's picture at 720x420"
-  keep_shot "$work/last.xwd" "${TMPDIR:-/tmp}/pelimor-saver-test-resized.png"
-fi
+# Covered and uncovered between two passes (held, as above): the window
+# shows its picture again before the next pass.
+# uncover_held COVER: 0 shown again, 2 could not tell.
+uncover_held() {
+  local name=${resized:-host} step
+  hold_in_pause "$name" 1 8 || { release_program; return 2; }
+  start_host "$1" 200x150+40+40
+  host_command "$1" destroy >/dev/null
+  for step in $(seq 400); do
+    step_program
+    [ "$(differing "$name" "$matched_pass")" = 0 ] && { release_program; return 0; }
+  done
+  release_program
+  return 2
+}
+uncovered=
+for try in 1 2 3; do
+  uncover_held "cover$try" && { uncovered=1; break; }
+  log "note: a pass drew before the uncovered window was seen; covering again"
+done
+check "uncovered: the picture is shown again" test -n "$uncovered"
 quiet_stderr "nothing on stderr in a host's window"
 stop_saver
 check "SIGTERM ends it with status 0" test "$exit_status" -eq 0

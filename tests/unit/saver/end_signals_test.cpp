@@ -1,9 +1,11 @@
-// The end signals: each one is noted and no longer ends the process by
-// itself; without one, nothing is noted. Each case runs in a child process
-// of its own, since the note cannot be taken back.
+// The end signals: each one is noted, wakes a sleeper in poll() and no
+// longer ends the process by itself; without one, nothing is noted. Each
+// case runs in a child process of its own, since the note cannot be taken
+// back.
 #include "platform/saver/end_signals.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +13,25 @@
 #include <string>
 
 namespace {
+
+// In the child: 0 if `signal` was noted and woke the descriptor, and
+// neither was so before.
+int NotedAfter(int signal) {
+  WatchEndSignals();
+  pollfd wake{EndSignalDescriptor(), POLLIN, 0};
+  const bool quietBefore = !EndSignalled() && poll(&wake, 1, 0) == 0;
+  std::raise(signal);
+  return quietBefore && EndSignalled() && poll(&wake, 1, 0) == 1 ? 0 : 1;
+}
+
+// In the child: 0 if a signal other than the end signals leaves no note.
+int QuietAfterOtherSignal() {
+  WatchEndSignals();
+  std::signal(SIGUSR1, SIG_IGN);
+  std::raise(SIGUSR1);
+  pollfd wake{EndSignalDescriptor(), POLLIN, 0};
+  return EndSignalled() || poll(&wake, 1, 0) != 0 ? 1 : 0;
+}
 
 struct SignalCase {
   std::string name;
@@ -24,14 +45,7 @@ class EndSignalsTest : public testing::TestWithParam<SignalCase> {};
 TEST_P(EndSignalsTest, IsNotedAndLeavesTheProcessRunning) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const int signal = GetParam().signal;
-  EXPECT_EXIT(
-      {
-        WatchEndSignals();
-        const bool before = EndSignalled();
-        std::raise(signal);
-        std::exit(!before && EndSignalled() ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(NotedAfter(signal)), testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EndSignals, EndSignalsTest,
@@ -44,14 +58,7 @@ INSTANTIATE_TEST_SUITE_P(EndSignals, EndSignalsTest,
 
 TEST(EndSignalsOtherTest, OtherSignalsAreNotNoted) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        WatchEndSignals();
-        std::signal(SIGUSR1, SIG_IGN);
-        std::raise(SIGUSR1);
-        std::exit(EndSignalled() ? 1 : 0);
-      },
-      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(QuietAfterOtherSignal()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
