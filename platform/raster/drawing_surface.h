@@ -27,11 +27,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/raster/line_batch.h"
 #include "platform/raster/line_raster.h"
 #include "platform/raster/line_target.h"
+#include "platform/raster/pass_replay.h"
 #include "platform/raster/raster_pieces.h"
 #include "platform/raster/raster_types.h"
 
@@ -82,7 +84,37 @@ class DrawingSurface : public LineTarget {
   // The bounding box of the pixels painted since the last call (flushes).
   TRect TakeDamage();
 
+  // A pass of lines begins and ends. A pass that repeats the last one, line
+  // for line and cut for cut at the same size, is painted from what the
+  // last one learned (pass_replay.h); every flush with lines since the one
+  // before is a cut. The pixels at every cut are those of the lines drawn
+  // one by one. Outside a pass, and until the first one begins, nothing of
+  // this takes any memory or time.
+  void BeginPass();
+  void EndPass();
+  // What the replay did in the current or last pass; null before any pass.
+  const PassReplay::Counts* ReplayCounts() const {
+    return replay_ ? &replay_->PassCounts() : nullptr;
+  }
+
  private:
+  // The surface's own path, for the replay.
+  class OwnPath final : public PresentPath {
+   public:
+    explicit OwnPath(DrawingSurface& surface) : surface_(surface) {}
+    void DrawNow(TPoint from, TPoint to, std::uint32_t pixel) override {
+      surface_.DrawResolved(from, to, pixel);
+    }
+    void PaintHeld() override { surface_.PaintHeld(); }
+
+   private:
+    DrawingSurface& surface_;
+  };
+
+  // A line in a resolved pixel value, by the batch or painted now.
+  void DrawResolved(TPoint from, TPoint to, std::uint32_t pixel);
+  // Paints what the batch holds; unlike Flush(), never a cut of a pass.
+  void PaintHeld();
   void Paint(const LineSpan& span, std::uint32_t pixel);
   void AddDamage(TPoint a, TPoint b);
   void AddDamage(const TRect& box);
@@ -95,6 +127,7 @@ class DrawingSurface : public LineTarget {
   TRect damage_;
   TColor resolvedColour_ = clBlack;
   std::uint32_t resolvedPixel_ = 0;
+  std::unique_ptr<PassReplay> replay_;  // made when the first pass begins
 };
 
 // The pixel a pen value paints: its low 24 bits as 0x00BBGGRR when bit 24 is
