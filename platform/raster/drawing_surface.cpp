@@ -35,10 +35,10 @@ std::size_t Area(std::int32_t width, std::int32_t height) {
 }
 
 // Lines drawn, repeats included, that a batch counts (a whole pass is
-// 900,000), and band shares: a line of the figure crosses about eight
-// bands of 32 rows.
+// 900,000), and band shares for each line held: a line of the figure
+// crosses about eight bands of 32 rows.
 constexpr std::size_t kBatchEntries = std::size_t{1} << 24;
-constexpr std::size_t kBatchVisits = DrawingSurface::kHeldLines * 12;
+constexpr std::size_t kBatchVisitsPerLine = 12;
 
 }  // namespace
 
@@ -54,12 +54,12 @@ std::uint32_t PixelForColour(TColor colour) {
   return Rgb(bits & 0xFFu, (bits >> 8) & 0xFFu, (bits >> 16) & 0xFFu);
 }
 
-DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height)
+DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height, std::size_t heldLines)
     : width_(NonNegative(width)),
       height_(NonNegative(height)),
       ownPixels_(Area(width_, height_), 0),
       pixels_(ownPixels_.data()),
-      batch_(kHeldLines, kBatchEntries, kBatchVisits) {
+      batch_(heldLines, kBatchEntries, heldLines * kBatchVisitsPerLine) {
   batch_.SetSize(width_, height_);
 }
 

@@ -47,10 +47,15 @@ class DrawingSurface : public LineTarget {
   // so that a pass drawn off screen paints each of its distinct lines once;
   // about 10 MB in all.
   static constexpr std::size_t kHeldLines = 65536;
+  // On screen the surface is drawn at every frame, 15,000 lines, of which
+  // about 6,100 are distinct: a quarter of the lines is ample, and leaves
+  // room for what the pass replay keeps.
+  static constexpr std::size_t kHeldLinesOnScreen = 16384;
 
   // Pixels are 0x00RRGGBB. A new surface is black; width and height may be
-  // 0 (a negative extent counts as 0).
-  DrawingSurface(std::int32_t width, std::int32_t height);
+  // 0 (a negative extent counts as 0). It holds back up to `heldLines`
+  // distinct lines (1 to 65,536).
+  DrawingSurface(std::int32_t width, std::int32_t height, std::size_t heldLines = kHeldLines);
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }

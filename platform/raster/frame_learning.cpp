@@ -44,7 +44,8 @@ void FrameLearner::FindDistinct(const PackedLine* lines, std::size_t count) {
 }
 
 void FrameLearner::Learn(const PackedLine* lines, std::size_t count, const std::uint32_t* pixels,
-                         std::int32_t width, std::int32_t height, SurvivorStore& store) {
+                         std::int32_t width, std::int32_t height, std::size_t frame,
+                         SurvivorStore& store) {
   assert(count < 0xFFFFFFFFu);
   FindDistinct(lines, count);
   const TRect clip{0, 0, width, height};
@@ -90,5 +91,5 @@ void FrameLearner::Learn(const PackedLine* lines, std::size_t count, const std::
       store.AddGroup(group_, survivors);
     }
   }
-  store.EndFrame(damage);
+  store.EndFrame(frame, damage);
 }

@@ -22,10 +22,10 @@
 
 class FrameLearner {
  public:
-  // Learns the frame of `count` lines from `lines` into the next frame of
+  // Learns the frame of `count` lines from `lines` as frame `frame` of
   // `store`; `pixels` (rows of `width`, `height` rows) hold owner numbers.
   void Learn(const PackedLine* lines, std::size_t count, const std::uint32_t* pixels,
-             std::int32_t width, std::int32_t height, SurvivorStore& store);
+             std::int32_t width, std::int32_t height, std::size_t frame, SurvivorStore& store);
 
  private:
   // The frame-relative numbers of the distinct lines' latest drawings,

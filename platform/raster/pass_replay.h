@@ -3,25 +3,30 @@
 // pass is recorded (pass_record.h): its lines, its frame cuts (a flush
 // with lines since the one before) and the size. The pass after compares
 // every line with the record at the same place; a line that matches is
-// not drawn, only its colour kept. At a cut where the record has one, the
-// frame is painted from its learned survivors (survivor_store.h): each
-// pixel left at the frame's end written once, in the colour its last line
-// has now. A frame not learned yet is learned there first
+// not drawn, only its colour kept. A frame that begins and ends at cuts
+// of the record is painted from its learned survivors (survivor_store.h):
+// each pixel left at the frame's end written once, in the colour its last
+// line has now. A frame not learned yet is learned there first
 // (frame_learning.h), its lines drawn by the surface's own path in owner
 // numbers instead of colours. So the second pass learns, and every pass
 // from the third on paints only survivors.
 //
-// Any difference, a line unlike the record's, a cut where the record has
-// none or none where it has one, a pass that goes on past the record,
-// sends the frame so far down the surface's own path (the record's lines in
-// the colours kept), cuts the record and what was learned back to that
-// frame, and records the rest of the pass; the next pass learns from
-// there. A resize forgets everything; one in the middle of a pass leaves
-// the rest of it unrecorded. Outside a pass the replay does nothing.
+// A cut where the record has none (a late frame, or one early) sends that
+// frame's lines down the surface's own path, in the colours kept, and so
+// does every frame until the pass cuts where the record has a cut again;
+// the record then takes this pass's cuts in between in place of its own,
+// so that the next pass learns the frames that changed, and the frames
+// after them go on as before. A line unlike the record's, or a pass that goes on past it,
+// sends the frame so far down the surface's own path, cuts the record and
+// what was learned back to where the frame began, and records the rest of
+// the pass; the next pass learns from there. A resize forgets everything;
+// one in the middle of a pass leaves the rest of it unrecorded. Outside a
+// pass the replay does nothing.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/raster/frame_learning.h"
@@ -47,6 +52,7 @@ class PassReplay {
   struct Counts {
     std::size_t framesLearned = 0;
     std::size_t framesReplayed = 0;  // learned ones included
+    std::size_t framesDrawn = 0;     // by the surface's own path
     std::size_t survivorsPainted = 0;
   };
 
@@ -86,19 +92,35 @@ class PassReplay {
 
   bool TakeInPass(TPoint from, TPoint to, std::uint32_t pixel, PresentPath& path);
   void Record(TPoint from, TPoint to);
+  // The lines of the frame so far, in their colours, down `path`.
+  void DrawFrame(PresentPath& path);
   // Where the pass stops following the record.
   void Diverge(PresentPath& path);
-  bool CutMatches() const;
-  void EndFrame();
+  // The frame that ends now is painted from what was learned.
+  void ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
+                   std::int32_t height);
+  // A cut that is not the record's next one: the frame is drawn, and the
+  // record's cuts from the last one the pass shared up to this one, when
+  // the record has it, become this pass's.
+  void TakeCut();
+  // The record's cuts from the last one the pass shared up to cut index
+  // `through` (not included) become the pass's own since then.
+  void ReplaceCutsSinceShared(std::size_t through);
 
   Mode mode_ = Mode::kOutside;
   PassRecord record_;
   SurvivorStore store_;
   FrameLearner learner_;
-  // The pixel value of each line of the frame being followed.
-  std::vector<std::uint32_t> colours_;
+  // The pixel value of each line of the frame being followed: room for
+  // the longest pass, of which only the pages a frame reaches are used.
+  std::unique_ptr<std::uint32_t[]> colours_;
   std::size_t lines_ = 0;       // lines drawn in this pass
-  std::size_t frame_ = 0;       // frames cut in this pass
   std::size_t frameStart_ = 0;  // lines drawn before this frame
+  // While following: the record's first cut after frameStart_, which is
+  // 0 or the cut before it, while the pass's cuts are the record's.
+  std::size_t nextCut_ = 0;
+  // Otherwise the pass's cuts since the last one it shared with the
+  // record, whose first cut after that one is nextCut_.
+  std::vector<std::size_t> ownCuts_;
   Counts counts_;
 };

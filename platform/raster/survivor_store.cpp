@@ -78,7 +78,7 @@ void SurvivorStore::BeginFrame() {
     chunk_ = 0;
     offset_ = 0;
   }
-  learning_ = Frame{chunk_, offset_, 0, 0, {}};
+  learning_ = Frame{true, chunk_, offset_, 0, 0, 0, {}};
 }
 
 void SurvivorStore::AddGroup(const SurvivorGroup& group, std::size_t survivors) {
@@ -87,6 +87,7 @@ void SurvivorStore::AddGroup(const SurvivorGroup& group, std::size_t survivors) 
   if (offset_ + size + kMarkBytes > chunks_[chunk_].size) {
     const std::uint32_t mark = kNextChunk;
     std::memcpy(chunks_[chunk_].bytes.get() + offset_, &mark, sizeof mark);
+    learning_.bytes += chunks_[chunk_].size - offset_;
     ++chunk_;
     offset_ = 0;
     const std::size_t needed = std::max(kChunkBytes, size + kMarkBytes);
@@ -98,20 +99,45 @@ void SurvivorStore::AddGroup(const SurvivorGroup& group, std::size_t survivors) 
   }
   std::memcpy(chunks_[chunk_].bytes.get() + offset_, group.Data(), size);
   offset_ += size;
+  learning_.bytes += size;
   ++learning_.groups;
   learning_.survivors += survivors;
 }
 
-void SurvivorStore::EndFrame(const TRect& damage) {
+void SurvivorStore::EndFrame(std::size_t frame, const TRect& damage) {
   learning_.damage = damage;
-  frames_.push_back(learning_);
+  if (frames_.size() <= frame) frames_.resize(frame + 1, Frame{});
+  if (frames_[frame].learned) learnedBytes_ -= frames_[frame].bytes;
+  frames_[frame] = learning_;
+  writtenBytes_ += learning_.bytes;
+  learnedBytes_ += learning_.bytes;
 }
 
 void SurvivorStore::KeepFrames(std::size_t frames) {
-  if (frames >= frames_.size()) return;
-  chunk_ = frames_[frames].chunk;
-  offset_ = frames_[frames].offset;
-  frames_.resize(frames);
+  for (std::size_t frame = frames; frame < frames_.size(); ++frame) {
+    if (frames_[frame].learned) learnedBytes_ -= frames_[frame].bytes;
+  }
+  if (frames < frames_.size()) frames_.resize(frames);
+}
+
+void SurvivorStore::ReplaceFrames(std::size_t first, std::size_t last, std::size_t count) {
+  // Frames past the end are not learned: there is nothing to move.
+  if (first >= frames_.size()) return;
+  last = std::min(last, frames_.size());
+  for (std::size_t frame = first; frame < last; ++frame) {
+    if (frames_[frame].learned) learnedBytes_ -= frames_[frame].bytes;
+  }
+  frames_.erase(frames_.begin() + static_cast<std::ptrdiff_t>(first),
+                frames_.begin() + static_cast<std::ptrdiff_t>(last));
+  frames_.insert(frames_.begin() + static_cast<std::ptrdiff_t>(first), count, Frame{});
+}
+
+void SurvivorStore::Clear() {
+  frames_.clear();
+  chunk_ = 0;
+  offset_ = 0;
+  writtenBytes_ = 0;
+  learnedBytes_ = 0;
 }
 
 void SurvivorStore::Release() {
@@ -119,19 +145,28 @@ void SurvivorStore::Release() {
   std::vector<Frame>().swap(frames_);
   chunk_ = 0;
   offset_ = 0;
+  writtenBytes_ = 0;
+  learnedBytes_ = 0;
 }
 
 void SurvivorStore::Paint(std::size_t frame, const std::uint32_t* colours,
                           std::uint32_t* pixels, std::int32_t width) const {
   const Frame& learned = frames_[frame];
-  // The major and minor strides of each direction.
-  std::array<std::ptrdiff_t, 8> majors{};
-  std::array<std::ptrdiff_t, 8> minors{};
-  for (std::uint8_t d = 0; d < 8; ++d) {
-    const std::ptrdiff_t along = (d & kXMajor) != 0 ? 1 : width;
-    const std::ptrdiff_t across = (d & kXMajor) != 0 ? width : 1;
-    majors[d] = (d & kMajorBack) != 0 ? -along : along;
-    minors[d] = (d & kMinorBack) != 0 ? -across : across;
+  assert(learned.learned);
+  // The pixel offset of each one-byte move in each direction; the two
+  // bytes that are no move (end and escape) are told apart before use.
+  if (width != moveWidth_) {
+    moveWidth_ = width;
+    for (std::uint8_t d = 0; d < 8; ++d) {
+      const std::ptrdiff_t along = (d & kXMajor) != 0 ? 1 : width;
+      const std::ptrdiff_t across = (d & kXMajor) != 0 ? width : 1;
+      const std::ptrdiff_t major = (d & kMajorBack) != 0 ? -along : along;
+      const std::ptrdiff_t minor = (d & kMinorBack) != 0 ? -across : across;
+      for (std::size_t move = 0; move < 256; ++move) {
+        moves_[d][move] = static_cast<std::ptrdiff_t>(move >> 4) * major +
+                          static_cast<std::ptrdiff_t>(move & 0xF) * minor;
+      }
+    }
   }
   std::size_t chunk = learned.chunk;
   const std::uint8_t* at = chunks_[chunk].bytes.get() + learned.offset;
@@ -142,23 +177,22 @@ void SurvivorStore::Paint(std::size_t frame, const std::uint32_t* colours,
       owner = ReadWord(at);
     }
     const std::uint32_t colour = colours[owner];
-    std::ptrdiff_t index = ReadWord(at);
-    const std::uint8_t direction = *at++;
-    const std::ptrdiff_t major = majors[direction];
-    const std::ptrdiff_t minor = minors[direction];
-    pixels[index] = colour;
+    std::uint32_t* pixel = pixels + ReadWord(at);
+    const std::ptrdiff_t* const move = moves_[*at++].data();
+    *pixel = colour;
     for (;;) {
-      const std::uint8_t move = *at++;
-      if (move > SurvivorGroup::kEscape) {
-        index += (move >> 4) * major + (move & 0xF) * minor;
-      } else if (move == SurvivorGroup::kEnd) {
-        break;
-      } else {
+      const std::uint8_t byte = *at++;
+      if (byte <= SurvivorGroup::kEscape) {
+        if (byte == SurvivorGroup::kEnd) break;
         const std::uint32_t k = ReadNumber(at);
         const std::uint32_t m = ReadNumber(at);
-        index += static_cast<std::ptrdiff_t>(k) * major + static_cast<std::ptrdiff_t>(m) * minor;
+        // Entries 0x10 and 0x01 are one major step and one minor step.
+        pixel += static_cast<std::ptrdiff_t>(k) * move[0x10] +
+                 static_cast<std::ptrdiff_t>(m) * move[0x01];
+      } else {
+        pixel += move[byte];
       }
-      pixels[index] = colour;
+      *pixel = colour;
     }
   }
 }

@@ -18,10 +18,13 @@
 // Groups are kept in chunks of a megabyte, each group whole in one chunk,
 // a chunk's unused tail marked so that reading goes on in the next one:
 // the store grows without ever copying what it holds, and keeps its chunks
-// for the next pass to fill again.
+// for the next pass to fill again. A frame learned again is written anew;
+// what the old one took is counted as wasted, and the owner clears the
+// store when that grows too large.
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,21 +57,30 @@ class SurvivorGroup {
 
 class SurvivorStore {
  public:
-  // Frames learned, from the pass's first on.
-  std::size_t Frames() const { return frames_.size(); }
+  // Frames are numbered as the record's (pass_record.h): frame n ends at
+  // the record's cut n. Each is learned or not.
+  bool Learned(std::size_t frame) const {
+    return frame < frames_.size() && frames_[frame].learned;
+  }
   // The damage box of a learned frame: every pixel its lines paint.
   const TRect& Damage(std::size_t frame) const { return frames_[frame].damage; }
   std::size_t Survivors(std::size_t frame) const { return frames_[frame].survivors; }
 
-  // Learning the next frame: BeginFrame(), a group for each line that
+  // Learning frame `frame`: BeginFrame(), a group for each line that
   // leaves a survivor, EndFrame().
   void BeginFrame();
   void AddGroup(const SurvivorGroup& group, std::size_t survivors);
-  void EndFrame(const TRect& damage);
+  void EndFrame(std::size_t frame, const TRect& damage);
 
-  // Keeps the first `frames` frames; the rest is written over by the
-  // frames learned next.
+  // Frames from `frames` on are no longer learned.
   void KeepFrames(std::size_t frames);
+  // Frames `first` to `last` (not included) become `count` frames not
+  // learned, as the record's cuts are replaced.
+  void ReplaceFrames(std::size_t first, std::size_t last, std::size_t count);
+  // No frame is learned, and everything written is written over.
+  void Clear();
+  // Bytes written for frames no longer learned.
+  std::size_t WastedBytes() const { return writtenBytes_ - learnedBytes_; }
   // Forgets everything, memory included.
   void Release();
 
@@ -87,10 +99,12 @@ class SurvivorStore {
     std::size_t size;
   };
   struct Frame {
+    bool learned;
     std::size_t chunk;
     std::size_t offset;
     std::size_t groups;
     std::size_t survivors;
+    std::size_t bytes;
     TRect damage;
   };
 
@@ -100,4 +114,10 @@ class SurvivorStore {
   std::size_t offset_ = 0;
   std::vector<Frame> frames_;
   Frame learning_{};
+  std::size_t writtenBytes_ = 0;
+  std::size_t learnedBytes_ = 0;
+  // The pixel offset of each one-byte move, by direction, for rows of
+  // moveWidth_ pixels.
+  mutable std::int32_t moveWidth_ = -1;
+  mutable std::array<std::array<std::ptrdiff_t, 256>, 8> moves_;
 };

@@ -161,18 +161,21 @@ TEST_P(FigureReplay, EveryFrameHoldsTheLinesDrawnOneByOne) {
   EXPECT_EQ(third.framesReplayed, kFramesPerPass);
   EXPECT_GT(third.survivorsPainted, 0u);
 
-  // Frame 20 comes 700 lines late: replayed up to it, learned after it.
+  // Frame 20 comes 700 lines late: it and the frame after it, which ends
+  // where it did, drawn as they come; the next pass learns them.
   FrameCutter::Plan late;
   late.lateFrame = 20;
   late.late = 700;
-  EXPECT_EQ(Pass(late).framesReplayed, 20u);
+  PassReplay::Counts lateCounts = Pass(late);
   ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(lateCounts.framesReplayed, kFramesPerPass - 2);
+  EXPECT_EQ(lateCounts.framesDrawn, 2u);
   const PassReplay::Counts relearned = Pass(late);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(relearned.framesReplayed, kFramesPerPass);
-  EXPECT_EQ(relearned.framesLearned, kFramesPerPass - 20);
-  // Back on time: learned again from frame 20.
-  EXPECT_EQ(Pass().framesReplayed, 20u);
+  EXPECT_EQ(relearned.framesLearned, 2u);
+  // Back on time: the same again.
+  EXPECT_EQ(Pass().framesReplayed, kFramesPerPass - 2);
   ASSERT_FALSE(HasFatalFailure());
 
   // A resize between passes, then one in the middle of a pass.

@@ -7,8 +7,9 @@
 // longer, a line whose ends do not fit 16 bits, a resize between passes or
 // in the middle of one) and the passes after it repeat the changed one. The
 // replay must also actually happen: the third pass and the last paint every
-// frame from what was learned, and the changed pass up to the change (a
-// pass with a line that does not fit the record only ever up to that line).
+// frame from what was learned, and the changed pass up to a changed line,
+// or all but the frame whose cut moved (a pass with a line that does not
+// fit the record only ever up to that line).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,9 +116,12 @@ struct ReplayCase {
   std::int32_t width;
   std::int32_t height;
   Change change;
-  // The frame of the changed pass where the change comes; the frames
-  // before it are painted from what was learned.
+  // The frame of the changed pass where the change comes.
   std::size_t frame;
+  // Frames of the changed pass painted from what was learned: those
+  // before a changed line; all but the frames from a moved cut to the
+  // next cut the record shares.
+  std::size_t replayed;
 };
 
 void PrintTo(const ReplayCase& c, std::ostream* out) {
@@ -261,7 +265,7 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
             other);
   if (HasFatalFailure()) return;
   const bool resized = c.change == Change::kResizeBetween || c.change == Change::kResizeMidPass;
-  EXPECT_EQ(twins.Counts().framesReplayed, c.change == Change::kLonger ? base.Cuts() : c.frame);
+  EXPECT_EQ(twins.Counts().framesReplayed, c.replayed);
 
   // The changed pass again: recorded (after a resize), learned from the
   // change on, replayed whole.
@@ -278,21 +282,22 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, PassReplayCases,
-    testing::Values(ReplayCase{"Unchanged", 64, 48, Change::kNone, 12},
-                    ReplayCase{"Line", 64, 48, Change::kLine, 3},
-                    ReplayCase{"LineInFirstFrame", 61, 37, Change::kLine, 0},
-                    ReplayCase{"LateCut", 64, 48, Change::kLateCut, 4},
-                    ReplayCase{"EarlyCut", 64, 48, Change::kEarlyCut, 2},
-                    ReplayCase{"ExtraCut", 64, 48, Change::kExtraCut, 5},
-                    ReplayCase{"MissingCut", 61, 37, Change::kMissingCut, 7},
-                    ReplayCase{"EndsEarly", 64, 48, Change::kEndsEarly, 6},
-                    ReplayCase{"Longer", 64, 48, Change::kLonger, 12},
-                    ReplayCase{"FarLine", 64, 48, Change::kFarLine, 8},
-                    ReplayCase{"ResizeBetween", 64, 48, Change::kResizeBetween, 0},
-                    ReplayCase{"ResizeMidPass", 64, 48, Change::kResizeMidPass, 5},
+    testing::Values(ReplayCase{"Unchanged", 64, 48, Change::kNone, 12, 12},
+                    ReplayCase{"Line", 64, 48, Change::kLine, 3, 3},
+                    ReplayCase{"LineInFirstFrame", 61, 37, Change::kLine, 0, 0},
+                    ReplayCase{"LateCut", 64, 48, Change::kLateCut, 4, 10},
+                    // Before the second flush at 1,500 lines: a frame more.
+                    ReplayCase{"EarlyCut", 64, 48, Change::kEarlyCut, 2, 11},
+                    ReplayCase{"ExtraCut", 64, 48, Change::kExtraCut, 5, 11},
+                    ReplayCase{"MissingCut", 61, 37, Change::kMissingCut, 7, 10},
+                    ReplayCase{"EndsEarly", 64, 48, Change::kEndsEarly, 6, 6},
+                    ReplayCase{"Longer", 64, 48, Change::kLonger, 12, 12},
+                    ReplayCase{"FarLine", 64, 48, Change::kFarLine, 8, 8},
+                    ReplayCase{"ResizeBetween", 64, 48, Change::kResizeBetween, 0, 0},
+                    ReplayCase{"ResizeMidPass", 64, 48, Change::kResizeMidPass, 5, 5},
                     // Rows too long for bands: every line painted as it comes.
-                    ReplayCase{"LongRows", 9000, 3, Change::kLateCut, 2},
-                    ReplayCase{"OneColumn", 1, 40, Change::kLine, 1}),
+                    ReplayCase{"LongRows", 9000, 3, Change::kLateCut, 2, 10},
+                    ReplayCase{"OneColumn", 1, 40, Change::kLine, 1, 1}),
     CaseName);
 
 // Outside a pass the surface draws as ever, and a pass that ends in the
