@@ -57,8 +57,11 @@ measure() {
   pids+=($app)
   local samples=$work/samples
   : >"$samples"
-  local passes=0 last_switches=0 quiet=10 third_start=""
-  while true; do
+  local launched
+  launched=$(date +%s.%N)
+  # The third pass begins about six seconds after start (a tick every two
+  # seconds); sampling goes on until SECONDS after that, and two more.
+  while awk -v a="$launched" -v b="$(date +%s.%N)" -v s="$seconds" 'BEGIN { exit !(b - a < s + 8) }'; do
     # time, the program's ticks, its voluntary switches, the X server's ticks
     local now ticks switches x_ticks
     now=$(date +%s.%N)
@@ -66,22 +69,6 @@ measure() {
     switches=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$app/status")
     x_ticks=$(awk '{print $14 + $15}' "/proc/$x_server/stat")
     echo "$now $ticks $switches $x_ticks" >>"$samples"
-    # Frames wake the program 60 times a second in a pass: three wakes in a
-    # tenth of a second after a quiet half second start a pass.
-    if ((switches - last_switches >= 3)); then
-      if ((quiet >= 5)); then
-        passes=$((passes + 1))
-        [ "$passes" = 3 ] && third_start=$now
-        if [ -n "$third_start" ] && awk -v a="$third_start" -v b="$now" -v s="$seconds" \
-            'BEGIN { exit !(b - a >= s) }'; then
-          break
-        fi
-      fi
-      quiet=0
-    else
-      quiet=$((quiet + 1))
-    fi
-    last_switches=$switches
     sleep 0.1
   done
   peak_kb=$(awk '/VmHWM/ {print $2}' "/proc/$app/status")
@@ -91,11 +78,21 @@ measure() {
       -v x_target="$x_server_target_percent" -v rss_target="$rss_target" '
     { t[NR] = $1; cpu[NR] = $2; sw[NR] = $3; x[NR] = $4 }
     END {
-      # Pass starts, as the sampling loop saw them.
+      # Pass starts: frames wake the program about 60 times a second in a
+      # pass and hardly at all between passes. A start is a sample with two
+      # wakes or more after half a second of quiet, followed by more of them
+      # (six in the next three samples); the burst of the start-up, in the
+      # first second and a half, is none. A pass is counted from the sample
+      # before its first wakes, so that none of the next pass is counted in it.
       quiet = 10; n = 0
       for (i = 2; i <= NR; i++) {
-        if (sw[i] - sw[i - 1] >= 3) { if (quiet >= 5) start[++n] = i; quiet = 0 } else quiet++
+        woke = sw[i] - sw[i - 1]
+        if (woke >= 2) {
+          if (quiet >= 5 && t[i] - t[1] >= 1.5 && i + 3 <= NR && sw[i + 3] - sw[i - 1] >= 6) start[++n] = i - 1
+          quiet = 0
+        } else quiet++
       }
+      if (n < 4) { printf "%s: only %d passes seen\n", label, n; exit 1 }
       first = 100 * (cpu[start[2]] - cpu[start[1]]) / hz / (t[start[2]] - t[start[1]])
       first_x = 100 * (x[start[2]] - x[start[1]]) / hz / (t[start[2]] - t[start[1]])
       later = 100 * (cpu[start[n]] - cpu[start[3]]) / hz / (t[start[n]] - t[start[3]])
