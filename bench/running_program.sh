@@ -3,17 +3,24 @@
 # Xvfb with openbox, and, given the host window helper, as a screen saver in
 # a host's window of 1920 x 1080 and of 3840 x 2160 filling an Xvfb screen
 # with no window manager (as a saver host's full-screen window does). For
-# each, its CPU time averaged over 20 s of ticks (from /proc/PID/stat, user +
-# system) and its peak resident memory (VmHWM). The X server's own work is
-# not counted: it is not the program's. Targets, at 1920 x 1080: 10% of a
-# core and 64 MB.
+# each, pass by pass: the CPU time (from /proc/PID/stat, user + system) of
+# the program and of the X server over the first pass, from its start to the
+# next one's, and over whole passes from the third on, for SECONDS or a little
+# more; and the program's peak resident memory (VmHWM). A pass is seen by
+# the program's waits for frames: it sleeps at every frame of a pass
+# (voluntary context switches in /proc/PID/status) and hardly at all between
+# passes. The third pass on repeats the second, and is painted from what
+# the program learned in it. Targets: the program at most 15% of a core in
+# the first pass and 3% from the third on, the X server 1.5% from the third
+# on; peak memory at most 64 MB at 1920 x 1080 and 112 MB at 3840 x 2160.
 # usage: bench/running_program.sh [PATH/TO/pelimor] [SECONDS] [PATH/TO/pelimor-host-window]
 set -euo pipefail
 program=${1:-build/pelimor}
 seconds=${2:-20}
 host_window=${3:-}
-cpu_target_percent=10
-rss_target_mb=64
+first_pass_target_percent=15
+later_passes_target_percent=3
+x_server_target_percent=1.5
 
 work=$(mktemp -d)
 pids=()
@@ -33,42 +40,72 @@ start_display() {  # WIDTHxHEIGHT
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
   pids+=($!)
+  x_server=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$work/display")"
 }
 
-# measure LABEL TARGETS(yes|no) COMMAND...: runs the program, lets it start
-# and settle (the first tick comes two seconds after start), and reports.
+# measure LABEL RSS_TARGET_MB COMMAND...: runs the program, samples it and
+# the X server ten times a second until SECONDS after its third pass began
+# and a pass has begun since, and reports.
 failed=0
 measure() {
-  local label=$1 targets=$2 app start_ticks start_time end_ticks end_time peak_kb
+  local label=$1 rss_target=$2 app peak_kb
   shift 2
   "$@" &
   app=$!
   pids+=($app)
-  local ticks_per_second
-  ticks_per_second=$(getconf CLK_TCK)
-  cpu_ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
-  sleep 2
-  start_ticks=$(cpu_ticks)
-  start_time=$(date +%s.%N)
-  sleep "$seconds"
-  end_ticks=$(cpu_ticks)
-  end_time=$(date +%s.%N)
+  local samples=$work/samples
+  : >"$samples"
+  local launched
+  launched=$(date +%s.%N)
+  # The third pass begins about six seconds after start (a tick every two
+  # seconds); sampling goes on until SECONDS after that, and two more.
+  while awk -v a="$launched" -v b="$(date +%s.%N)" -v s="$seconds" 'BEGIN { exit !(b - a < s + 8) }'; do
+    # time, the program's ticks, its voluntary switches, the X server's ticks
+    local now ticks switches x_ticks
+    now=$(date +%s.%N)
+    ticks=$(awk '{print $14 + $15}' "/proc/$app/stat")
+    switches=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$app/status")
+    x_ticks=$(awk '{print $14 + $15}' "/proc/$x_server/stat")
+    echo "$now $ticks $switches $x_ticks" >>"$samples"
+    sleep 0.1
+  done
   peak_kb=$(awk '/VmHWM/ {print $2}' "/proc/$app/status")
   kill -0 "$app"
-  awk -v t0="$start_ticks" -v t1="$end_ticks" -v s0="$start_time" -v s1="$end_time" \
-      -v hz="$ticks_per_second" -v kb="$peak_kb" -v cpu_target="$cpu_target_percent" \
-      -v rss_target="$rss_target_mb" -v label="$label" -v targets="$targets" 'BEGIN {
-    cpu = 100 * (t1 - t0) / hz / (s1 - s0);
-    mb = kb / 1024;
-    if (targets == "yes") {
-      printf "%s: CPU %.1f%% of one core over %.1f s (target <= %d%%), peak RSS %.1f MB (target <= %d MB)\n",
-             label, cpu, s1 - s0, cpu_target, mb, rss_target;
-      exit (cpu <= cpu_target && mb <= rss_target) ? 0 : 1;
-    }
-    printf "%s: CPU %.1f%% of one core over %.1f s, peak RSS %.1f MB\n", label, cpu, s1 - s0, mb;
-  }' || failed=1
+  awk -v hz="$(getconf CLK_TCK)" -v kb="$peak_kb" -v label="$label" \
+      -v first_target="$first_pass_target_percent" -v later_target="$later_passes_target_percent" \
+      -v x_target="$x_server_target_percent" -v rss_target="$rss_target" '
+    { t[NR] = $1; cpu[NR] = $2; sw[NR] = $3; x[NR] = $4 }
+    END {
+      # Pass starts: frames wake the program about 60 times a second in a
+      # pass and hardly at all between passes. A start is a sample with two
+      # wakes or more after half a second of quiet, followed by more of them
+      # (six in the next three samples); the burst of the start-up, in the
+      # first second and a half, is none. A pass is counted from the sample
+      # before its first wakes, so that none of the next pass is counted in it.
+      quiet = 10; n = 0
+      for (i = 2; i <= NR; i++) {
+        woke = sw[i] - sw[i - 1]
+        if (woke >= 2) {
+          if (quiet >= 5 && t[i] - t[1] >= 1.5 && i + 3 <= NR && sw[i + 3] - sw[i - 1] >= 6) start[++n] = i - 1
+          quiet = 0
+        } else quiet++
+      }
+      if (n < 4) { printf "%s: only %d passes seen\n", label, n; exit 1 }
+      first = 100 * (cpu[start[2]] - cpu[start[1]]) / hz / (t[start[2]] - t[start[1]])
+      first_x = 100 * (x[start[2]] - x[start[1]]) / hz / (t[start[2]] - t[start[1]])
+      later = 100 * (cpu[start[n]] - cpu[start[3]]) / hz / (t[start[n]] - t[start[3]])
+      later_x = 100 * (x[start[n]] - x[start[3]]) / hz / (t[start[n]] - t[start[3]])
+      mb = kb / 1024
+      printf "%s: first pass program %.1f%% (target <= %d%%), X server %.1f%%; " \
+             "passes 3 to %d over %.1f s program %.1f%% (target <= %d%%), X server %.1f%% " \
+             "(target <= %.1f%%) of one core; peak RSS %.1f MB (target <= %d MB)\n",
+             label, first, first_target, first_x, n - 1, t[start[n]] - t[start[3]], later,
+             later_target, later_x, x_target, mb, rss_target
+      exit (first <= first_target && later <= later_target && later_x <= x_target && \
+            mb <= rss_target) ? 0 : 1
+    }' "$samples" || failed=1
 }
 
 # The window program, maximized by openbox.
@@ -76,7 +113,7 @@ start_display 1920x1080
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
-measure "running program at 1920x1080" yes "$program"
+measure "running program at 1920x1080" 64 "$program"
 stop_all
 
 # The saver in a host's window that fills the screen.
@@ -88,9 +125,9 @@ for size in 1920x1080 3840x2160; do
   pids+=($!)
   exec {host_input}>"$work/host.in"
   for _ in $(seq 100); do [ -s "$work/host.out" ] && break; sleep 0.1; done
-  targets=no
-  [ "$size" = 1920x1080 ] && targets=yes
-  measure "as a saver in a ${size} host window" "$targets" "$program" -window-id "$(head -1 "$work/host.out")"
+  rss_target=64
+  [ "$size" = 3840x2160 ] && rss_target=112
+  measure "as a saver in a ${size} host window" "$rss_target" "$program" -window-id "$(head -1 "$work/host.out")"
   exec {host_input}>&-
   stop_all
   rm -f "$work/host.in"

@@ -35,10 +35,10 @@ std::size_t Area(std::int32_t width, std::int32_t height) {
 }
 
 // Lines drawn, repeats included, that a batch counts (a whole pass is
-// 900,000), and band shares: a line of the figure crosses about eight
-// bands of 32 rows.
+// 900,000), and band shares for each line held: a line of the figure
+// crosses about eight bands of 32 rows.
 constexpr std::size_t kBatchEntries = std::size_t{1} << 24;
-constexpr std::size_t kBatchVisits = DrawingSurface::kHeldLines * 12;
+constexpr std::size_t kBatchVisitsPerLine = 12;
 
 }  // namespace
 
@@ -54,12 +54,12 @@ std::uint32_t PixelForColour(TColor colour) {
   return Rgb(bits & 0xFFu, (bits >> 8) & 0xFFu, (bits >> 16) & 0xFFu);
 }
 
-DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height)
+DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height, std::size_t heldLines)
     : width_(NonNegative(width)),
       height_(NonNegative(height)),
       ownPixels_(Area(width_, height_), 0),
       pixels_(ownPixels_.data()),
-      batch_(kHeldLines, kBatchEntries, kBatchVisits) {
+      batch_(heldLines, kBatchEntries, heldLines * kBatchVisitsPerLine) {
   batch_.SetSize(width_, height_);
 }
 
@@ -69,6 +69,7 @@ void DrawingSurface::Resize(std::int32_t width, std::int32_t height) {
   ownPixels_.assign(Area(width_, height_), 0);
   pixels_ = ownPixels_.data();
   batch_.SetSize(width_, height_);
+  if (replay_) replay_->Forget();
   // Old damage may lie outside the new size, and whoever resized knows the
   // whole surface changed.
   damage_ = {};
@@ -99,23 +100,31 @@ void DrawingSurface::DrawLine(TPoint from, TPoint to, TColor colour) {
     resolvedColour_ = colour;
     resolvedPixel_ = PixelForColour(colour);
   }
-  // It also draws many lines again soon after, and those need no clipping,
-  // nor damage: the held line's pixels are in it already, since taking the
-  // damage draws the batch.
-  if (kRasterPieces.merging && batch_.Again(from, to, resolvedPixel_)) return;
+  if (replay_) {
+    OwnPath path(*this);
+    if (replay_->Take(from, to, resolvedPixel_, path)) return;
+  }
+  DrawResolved(from, to, resolvedPixel_);
+}
+
+void DrawingSurface::DrawResolved(TPoint from, TPoint to, std::uint32_t pixel) {
+  // The figure draws many lines again soon after, and those need no
+  // clipping, nor damage: the held line's pixels are in it already, since
+  // taking the damage draws the batch.
+  if (kRasterPieces.merging && batch_.Again(from, to, pixel)) return;
   const LineSpan span = ClipLine(from, to, TRect{0, 0, width_, height_});
   if (span.count == 0) return;
   AddDamage(span.first, span.last);
   if (kRasterPieces.heldLines && batch_.Holds(span)) {
-    if (batch_.Add(from, to, span, resolvedPixel_)) return;
-    Flush();
-    if (batch_.Add(from, to, span, resolvedPixel_)) return;
+    if (batch_.Add(from, to, span, pixel)) return;
+    PaintHeld();
+    if (batch_.Add(from, to, span, pixel)) return;
   }
   // Too long for the batch's arithmetic (16,384 pixels and more, counted to
   // the far end point), or rows too long for its bands (or a build without
   // held lines): painted now, after what is held.
-  Flush();
-  Paint(span, resolvedPixel_);
+  PaintHeld();
+  Paint(span, pixel);
 }
 
 void DrawingSurface::Paint(const LineSpan& span, std::uint32_t pixel) {
@@ -142,7 +151,32 @@ void DrawingSurface::AddDamage(const TRect& box) {
 }
 
 void DrawingSurface::Flush() {
+  if (replay_) {
+    OwnPath path(*this);
+    TRect frameDamage;
+    if (replay_->Cut(path, pixels_, width_, height_, frameDamage)) {
+      if (!frameDamage.Empty()) AddDamage(frameDamage);
+      return;
+    }
+  }
+  PaintHeld();
+}
+
+void DrawingSurface::PaintHeld() {
   if (!batch_.Empty()) batch_.Draw(pixels_);
+}
+
+void DrawingSurface::BeginPass() {
+  if (!replay_) replay_ = std::make_unique<PassReplay>();
+  if (replay_->InPass()) EndPass();
+  PaintHeld();
+  replay_->BeginPass(TSize{width_, height_});
+}
+
+void DrawingSurface::EndPass() {
+  if (!replay_) return;
+  OwnPath path(*this);
+  replay_->EndPass(path);
 }
 
 std::uint32_t DrawingSurface::Pixel(std::int32_t x, std::int32_t y) {

@@ -27,11 +27,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/raster/line_batch.h"
 #include "platform/raster/line_raster.h"
 #include "platform/raster/line_target.h"
+#include "platform/raster/pass_replay.h"
 #include "platform/raster/raster_pieces.h"
 #include "platform/raster/raster_types.h"
 
@@ -45,10 +47,15 @@ class DrawingSurface : public LineTarget {
   // so that a pass drawn off screen paints each of its distinct lines once;
   // about 10 MB in all.
   static constexpr std::size_t kHeldLines = 65536;
+  // On screen the surface is drawn at every frame, 15,000 lines, of which
+  // about 6,100 are distinct: a quarter of the lines is ample, and leaves
+  // room for what the pass replay keeps.
+  static constexpr std::size_t kHeldLinesOnScreen = 16384;
 
   // Pixels are 0x00RRGGBB. A new surface is black; width and height may be
-  // 0 (a negative extent counts as 0).
-  DrawingSurface(std::int32_t width, std::int32_t height);
+  // 0 (a negative extent counts as 0). It holds back up to `heldLines`
+  // distinct lines (1 to 65,536).
+  DrawingSurface(std::int32_t width, std::int32_t height, std::size_t heldLines = kHeldLines);
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
@@ -82,7 +89,37 @@ class DrawingSurface : public LineTarget {
   // The bounding box of the pixels painted since the last call (flushes).
   TRect TakeDamage();
 
+  // A pass of lines begins and ends. A pass that repeats the last one, line
+  // for line and cut for cut at the same size, is painted from what the
+  // last one learned (pass_replay.h); every flush with lines since the one
+  // before is a cut. The pixels at every cut are those of the lines drawn
+  // one by one. Outside a pass, and until the first one begins, nothing of
+  // this takes any memory or time.
+  void BeginPass();
+  void EndPass();
+  // What the replay did in the current or last pass; null before any pass.
+  const PassReplay::Counts* ReplayCounts() const {
+    return replay_ ? &replay_->PassCounts() : nullptr;
+  }
+
  private:
+  // The surface's own path, for the replay.
+  class OwnPath final : public PresentPath {
+   public:
+    explicit OwnPath(DrawingSurface& surface) : surface_(surface) {}
+    void DrawNow(TPoint from, TPoint to, std::uint32_t pixel) override {
+      surface_.DrawResolved(from, to, pixel);
+    }
+    void PaintHeld() override { surface_.PaintHeld(); }
+
+   private:
+    DrawingSurface& surface_;
+  };
+
+  // A line in a resolved pixel value, by the batch or painted now.
+  void DrawResolved(TPoint from, TPoint to, std::uint32_t pixel);
+  // Paints what the batch holds; unlike Flush(), never a cut of a pass.
+  void PaintHeld();
   void Paint(const LineSpan& span, std::uint32_t pixel);
   void AddDamage(TPoint a, TPoint b);
   void AddDamage(const TRect& box);
@@ -95,6 +132,7 @@ class DrawingSurface : public LineTarget {
   TRect damage_;
   TColor resolvedColour_ = clBlack;
   std::uint32_t resolvedPixel_ = 0;
+  std::unique_ptr<PassReplay> replay_;  // made when the first pass begins
 };
 
 // The pixel a pen value paints: its low 24 bits as 0x00BBGGRR when bit 24 is

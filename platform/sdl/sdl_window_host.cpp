@@ -42,7 +42,7 @@ TRect Intersect(TRect a, TRect b) {
 }  // namespace
 
 SdlWindowHost::SdlWindowHost(TForm& form, const char* const* iconXpm, bool onX11)
-    : form_(form), surface_(0, 0), paced_(surface_, *this) {
+    : form_(form), surface_(0, 0, DrawingSurface::kHeldLinesOnScreen), paced_(surface_, *this) {
   const TSize restored = form.RestoredSize();
   window_ =
       SDL_CreateWindow(form.Caption.c_str(), form.Left, form.Top, std::max(restored.width, 1),
@@ -70,7 +70,10 @@ SdlWindowHost::SdlWindowHost(TForm& form, const char* const* iconXpm, bool onX11
 }
 
 SdlWindowHost::SdlWindowHost(TForm& form, unsigned long hostWindow)
-    : form_(form), hostWindow_(hostWindow), surface_(0, 0), paced_(surface_, *this) {
+    : form_(form),
+      hostWindow_(hostWindow),
+      surface_(0, 0, DrawingSurface::kHeldLinesOnScreen),
+      paced_(surface_, *this) {
   IgnoreErrorsAboutHostWindow(hostWindow);
   window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(hostWindow)));
   if (window_ == nullptr) {
@@ -159,11 +162,15 @@ void SdlWindowHost::OnSystemMessage(const SDL_SysWMmsg& message) {
 void SdlWindowHost::BeginHandler() {
   RefreshGeometry();
   inHandler_ = true;
+  // A handler's drawing is a pass: one that repeats the last is painted
+  // from what that one learned.
+  surface_.BeginPass();
   paced_.BeginHandler();
 }
 
 void SdlWindowHost::EndHandler() {
   paced_.EndHandler();
+  surface_.EndPass();
   inHandler_ = false;
 }
 

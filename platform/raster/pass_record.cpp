@@ -1,0 +1,66 @@
+// Packing lines and keeping the record of a pass.
+#include "platform/raster/pass_record.h"
+
+#include <cassert>
+#include <limits>
+
+namespace {
+
+bool Fits16(std::int32_t value) {
+  return value >= std::numeric_limits<std::int16_t>::min() &&
+         value <= std::numeric_limits<std::int16_t>::max();
+}
+
+std::uint64_t Bits16(std::int32_t value) {
+  return static_cast<std::uint16_t>(static_cast<std::int16_t>(value));
+}
+
+std::int32_t Field(PackedLine line, unsigned shift) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(line >> shift));
+}
+
+}  // namespace
+
+std::optional<PackedLine> PackLine(TPoint from, TPoint to) {
+  if (!(Fits16(from.x) && Fits16(from.y) && Fits16(to.x) && Fits16(to.y))) return std::nullopt;
+  return Bits16(from.x) | Bits16(from.y) << 16 | Bits16(to.x) << 32 | Bits16(to.y) << 48;
+}
+
+TPoint PackedFrom(PackedLine line) { return {Field(line, 0), Field(line, 16)}; }
+TPoint PackedTo(PackedLine line) { return {Field(line, 32), Field(line, 48)}; }
+
+void PassRecord::Start(TSize size) {
+  // Reserved whole once: untouched pages cost nothing, and a record that
+  // never reallocates never holds two copies of itself.
+  if (lines_.capacity() < kMostLines) lines_.reserve(kMostLines);
+  lines_.clear();
+  cuts_.clear();
+  size_ = size;
+}
+
+bool PassRecord::Add(PackedLine line) {
+  if (lines_.size() == kMostLines) return false;
+  lines_.push_back(line);
+  return true;
+}
+
+void PassRecord::KeepLines(std::size_t lines) {
+  assert(cuts_.empty() || cuts_.back() <= lines);
+  if (lines < lines_.size()) lines_.resize(lines);
+}
+
+void PassRecord::Release() {
+  std::vector<PackedLine>().swap(lines_);
+  std::vector<std::size_t>().swap(cuts_);
+  size_ = {};
+}
+
+void PassRecord::ReplaceCuts(std::size_t first, std::size_t last,
+                             const std::vector<std::size_t>& cuts) {
+  assert(first <= last && last <= cuts_.size());
+  assert(cuts.empty() || ((first == 0 || cuts_[first - 1] < cuts.front()) &&
+                          (last == cuts_.size() || cuts.back() < cuts_[last])));
+  cuts_.erase(cuts_.begin() + static_cast<std::ptrdiff_t>(first),
+              cuts_.begin() + static_cast<std::ptrdiff_t>(last));
+  cuts_.insert(cuts_.begin() + static_cast<std::ptrdiff_t>(first), cuts.begin(), cuts.end());
+}

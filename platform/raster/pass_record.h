@@ -1,0 +1,59 @@
+// The record of the last pass: every line it drew, in order, packed in 16-bit
+// end points (8 bytes a line), the line count at each of its frame cuts, and
+// the surface size it was drawn at. A later pass is compared with it line by
+// line. Storage for the longest pass recorded is reserved once and filled
+// as lines come, so only the pages a pass uses are ever resident, and the
+// record never moves while it grows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/raster/raster_types.h"
+
+// A line's two end points, 16 bits each coordinate, in one word: equal lines
+// have equal words.
+using PackedLine = std::uint64_t;
+
+// The packed line, or nothing when a coordinate does not fit 16 bits.
+std::optional<PackedLine> PackLine(TPoint from, TPoint to);
+TPoint PackedFrom(PackedLine line);
+TPoint PackedTo(PackedLine line);
+
+class PassRecord {
+ public:
+  // Lines recorded at most: a pass is 900,000.
+  static constexpr std::size_t kMostLines = std::size_t{1} << 20;
+
+  std::size_t Lines() const { return lines_.size(); }
+  PackedLine Line(std::size_t index) const { return lines_[index]; }
+  const PackedLine* LinesFrom(std::size_t index) const { return lines_.data() + index; }
+
+  // Cuts: the number of lines drawn when each frame ended, increasing.
+  std::size_t Cuts() const { return cuts_.size(); }
+  std::size_t Cut(std::size_t frame) const { return cuts_[frame]; }
+
+  TSize Size() const { return size_; }
+
+  // Starts an empty record of a pass at `size`.
+  void Start(TSize size);
+  // Adds a line; false, adding nothing, when the record is full.
+  bool Add(PackedLine line);
+  void AddCut() { cuts_.push_back(lines_.size()); }
+  // Keeps the first `lines` lines (no fewer than the cuts count).
+  void KeepLines(std::size_t lines);
+  // Keeps the first `cuts` cuts (lines are kept).
+  void KeepCuts(std::size_t cuts) { cuts_.resize(cuts); }
+  // Cuts `first` to `last` (not included) become `cuts`, which must be
+  // increasing and lie between the cuts around them.
+  void ReplaceCuts(std::size_t first, std::size_t last, const std::vector<std::size_t>& cuts);
+  // Forgets everything, memory included.
+  void Release();
+
+ private:
+  std::vector<PackedLine> lines_;
+  std::vector<std::size_t> cuts_;
+  TSize size_;
+};

@@ -1,0 +1,175 @@
+// The replay's course through a pass: following, replaying, diverging,
+// recording.
+#include "platform/raster/pass_replay.h"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+
+namespace {
+
+// Bytes of frames learned again, kept in the store beside the ones in use,
+// before it is cleared and the next pass learns every frame anew.
+constexpr std::size_t kMostWastedBytes = std::size_t{8} << 20;
+
+}  // namespace
+
+void PassReplay::BeginPass(TSize size) {
+  lines_ = 0;
+  frameStart_ = 0;
+  nextCut_ = 0;
+  ownCuts_.clear();
+  counts_ = {};
+  // Survivors are kept as 32-bit pixel offsets.
+  const auto area = static_cast<std::uint64_t>(std::max(size.width, 0)) *
+                    static_cast<std::uint64_t>(std::max(size.height, 0));
+  if (area > std::numeric_limits<std::uint32_t>::max()) {
+    Forget();
+    mode_ = Mode::kUnrecorded;
+    return;
+  }
+  if (record_.Lines() > 0 && record_.Size() == size) {
+    if (!colours_) colours_ = std::make_unique_for_overwrite<std::uint32_t[]>(PassRecord::kMostLines);
+    if (store_.WastedBytes() > kMostWastedBytes) store_.Clear();
+    mode_ = Mode::kFollowing;
+    return;
+  }
+  record_.Start(size);
+  store_.Clear();
+  mode_ = Mode::kRecording;
+}
+
+void PassReplay::EndPass(PresentPath& path) {
+  if (mode_ == Mode::kFollowing) {
+    // The lines of an unfinished frame are painted with whatever comes next.
+    DrawFrame(path);
+    if (!ownCuts_.empty()) {
+      std::size_t through = nextCut_;
+      while (through < record_.Cuts() && record_.Cut(through) <= ownCuts_.back()) ++through;
+      ReplaceCutsSinceShared(through);
+    }
+  }
+  mode_ = Mode::kOutside;
+}
+
+bool PassReplay::TakeInPass(TPoint from, TPoint to, std::uint32_t pixel, PresentPath& path) {
+  switch (mode_) {
+    case Mode::kFollowing:
+      if (lines_ < record_.Lines()) {
+        const auto packed = PackLine(from, to);
+        if (packed && *packed == record_.Line(lines_)) {
+          colours_[lines_ - frameStart_] = pixel;
+          ++lines_;
+          return true;
+        }
+      }
+      Diverge(path);
+      Record(from, to);
+      return false;
+    case Mode::kRecording:
+      Record(from, to);
+      return false;
+    default:
+      ++lines_;
+      return false;
+  }
+}
+
+void PassReplay::Record(TPoint from, TPoint to) {
+  const auto packed = PackLine(from, to);
+  if (!packed || !record_.Add(*packed)) {
+    // What is recorded so far stays good for the next pass to follow.
+    mode_ = Mode::kUnrecorded;
+  }
+  ++lines_;
+}
+
+void PassReplay::DrawFrame(PresentPath& path) {
+  for (std::size_t line = frameStart_; line < lines_; ++line) {
+    const PackedLine packed = record_.Line(line);
+    path.DrawNow(PackedFrom(packed), PackedTo(packed), colours_[line - frameStart_]);
+  }
+}
+
+void PassReplay::Diverge(PresentPath& path) {
+  assert(mode_ == Mode::kFollowing);
+  DrawFrame(path);
+  // The record's cuts up to this frame's start stay, with what was learned
+  // of the frames they end.
+  // The record's cuts up to the last one the pass shared, and the pass's
+  // own since then.
+  record_.KeepCuts(nextCut_);
+  store_.KeepFrames(nextCut_);
+  record_.ReplaceCuts(nextCut_, nextCut_, ownCuts_);
+  ownCuts_.clear();
+  record_.KeepLines(lines_);
+  mode_ = Mode::kRecording;
+}
+
+bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
+                     std::int32_t height, TRect& damage) {
+  // A flush with no line since the last one is no cut.
+  if (mode_ == Mode::kOutside || lines_ == frameStart_) return false;
+  bool replayed = false;
+  switch (mode_) {
+    case Mode::kFollowing:
+      if (ownCuts_.empty() && nextCut_ < record_.Cuts() && record_.Cut(nextCut_) == lines_) {
+        ReplayFrame(path, pixels, width, height);
+        damage = store_.Damage(nextCut_);
+        ++nextCut_;
+        replayed = true;
+      } else {
+        DrawFrame(path);
+        ++counts_.framesDrawn;
+        TakeCut();
+      }
+      break;
+    case Mode::kRecording:
+      record_.AddCut();
+      break;
+    default:
+      break;
+  }
+  frameStart_ = lines_;
+  return replayed;
+}
+
+void PassReplay::ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
+                             std::int32_t height) {
+  if (!store_.Learned(nextCut_)) {
+    // The frame's lines in their owner numbers, then their survivors.
+    for (std::size_t line = frameStart_; line < lines_; ++line) {
+      const PackedLine packed = record_.Line(line);
+      path.DrawNow(PackedFrom(packed), PackedTo(packed),
+                   static_cast<std::uint32_t>(line - frameStart_));
+    }
+    path.PaintHeld();
+    learner_.Learn(record_.LinesFrom(frameStart_), lines_ - frameStart_, pixels, width, height,
+                   nextCut_, store_);
+    ++counts_.framesLearned;
+  }
+  store_.Paint(nextCut_, colours_.get(), pixels, width);
+  ++counts_.framesReplayed;
+  counts_.survivorsPainted += store_.Survivors(nextCut_);
+}
+
+void PassReplay::TakeCut() {
+  ownCuts_.push_back(lines_);
+  std::size_t at = nextCut_;
+  while (at < record_.Cuts() && record_.Cut(at) < lines_) ++at;
+  if (at < record_.Cuts() && record_.Cut(at) == lines_) ReplaceCutsSinceShared(at + 1);
+}
+
+void PassReplay::ReplaceCutsSinceShared(std::size_t through) {
+  record_.ReplaceCuts(nextCut_, through, ownCuts_);
+  store_.ReplaceFrames(nextCut_, through, ownCuts_.size());
+  nextCut_ += ownCuts_.size();
+  ownCuts_.clear();
+}
+
+void PassReplay::Forget() {
+  record_.Release();
+  store_.Release();
+  colours_.reset();
+  if (mode_ != Mode::kOutside) mode_ = Mode::kUnrecorded;
+}
