@@ -3,13 +3,15 @@
 # on the program and on each build of it with one piece left out
 # (pelimor-without-*, the target pelimor-pieces), in rounds, each round in a
 # new random order so that a slow spell of the machine falls on all of them
-# alike. Prints every run's CPU share, then for each program the median and
-# range and the median over the whole program's.
+# alike. Prints every run's CPU share in its first pass (from the third pass
+# on the program paints from what it learned, and the pieces do no work),
+# then for each program the median and range and the median over the whole
+# program's.
 # usage: bench/pieces_on_screen.sh [BUILD_DIR] [ROUNDS] [SECONDS]
 set -euo pipefail
 build=${1:-build}
 rounds=${2:-5}
-seconds=${3:-20}
+seconds=${3:-4}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 programs=(pelimor pelimor-without-held-lines pelimor-without-merging pelimor-without-lanes
@@ -28,7 +30,7 @@ for ((round = 1; round <= rounds; round++)); do
     # The script's own verdict (its targets) does not matter here: a reduced
     # build may well miss them.
     line=$(bash "$here/running_program.sh" "$build/$program" "$seconds" || true)
-    cpu=$(sed -n 's/.*CPU \([0-9.]*\)%.*/\1/p' <<<"$line")
+    cpu=$(sed -n 's/.*first pass program \([0-9.]*\)%.*/\1/p' <<<"$line")
     if [[ -z "$cpu" ]]; then
       echo "$0: no measurement for $program: $line" >&2
       exit 1
@@ -39,7 +41,7 @@ for ((round = 1; round <= rounds; round++)); do
 done
 
 echo
-echo "running program at 1920x1080, CPU share of one core over $seconds s, $rounds runs each:"
+echo "running program at 1920x1080, CPU share of one core in its first pass, $rounds runs each:"
 for program in "${programs[@]}"; do
   awk -v p="$program" '$1 == p {print $2}' "$results" | sort -g | awk -v p="$program" '
     { v[NR] = $1 }
