@@ -61,6 +61,7 @@ DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height, std::siz
       pixels_(ownPixels_.data()),
       batch_(heldLines, kBatchEntries, heldLines * kBatchVisitsPerLine) {
   batch_.SetSize(width_, height_);
+  damage_.SetHeight(height_);
 }
 
 void DrawingSurface::Resize(std::int32_t width, std::int32_t height) {
@@ -72,7 +73,7 @@ void DrawingSurface::Resize(std::int32_t width, std::int32_t height) {
   if (replay_) replay_->Forget();
   // Old damage may lie outside the new size, and whoever resized knows the
   // whole surface changed.
-  damage_ = {};
+  damage_.SetHeight(height_);
   resolvedColour_ = clBlack;
   resolvedPixel_ = 0;
 }
@@ -139,25 +140,12 @@ void DrawingSurface::AddDamage(TPoint a, TPoint b) {
                   std::max(a.y, b.y) + 1});
 }
 
-void DrawingSurface::AddDamage(const TRect& box) {
-  if (damage_.Empty()) {
-    damage_ = box;
-    return;
-  }
-  damage_.left = std::min(damage_.left, box.left);
-  damage_.top = std::min(damage_.top, box.top);
-  damage_.right = std::max(damage_.right, box.right);
-  damage_.bottom = std::max(damage_.bottom, box.bottom);
-}
+void DrawingSurface::AddDamage(const TRect& box) { damage_.Add(box); }
 
 void DrawingSurface::Flush() {
   if (replay_) {
     OwnPath path(*this);
-    TRect frameDamage;
-    if (replay_->Cut(path, pixels_, width_, height_, frameDamage)) {
-      if (!frameDamage.Empty()) AddDamage(frameDamage);
-      return;
-    }
+    if (replay_->Cut(path, pixels_, width_, height_, damage_)) return;
   }
   PaintHeld();
 }
@@ -193,9 +181,12 @@ const std::uint32_t* DrawingSurface::Pixels() {
 
 TRect DrawingSurface::TakeDamage() {
   Flush();
-  const TRect damage = damage_;
-  damage_ = {};
-  return damage;
+  return damage_.TakeBox();
+}
+
+void DrawingSurface::TakeDamageBands(std::vector<TRect>& bands) {
+  Flush();
+  damage_.Take(bands);
 }
 
 }  // namespace PELIMOR_RASTER_BUILD

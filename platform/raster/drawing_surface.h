@@ -30,6 +30,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/raster/band_damage.h"
 #include "platform/raster/line_batch.h"
 #include "platform/raster/line_raster.h"
 #include "platform/raster/line_target.h"
@@ -86,8 +87,12 @@ class DrawingSurface : public LineTarget {
   std::uint32_t Pixel(std::int32_t x, std::int32_t y);
   const std::uint32_t* Pixels();
 
-  // The bounding box of the pixels painted since the last call (flushes).
+  // The bounding box of the pixels painted since the damage was last taken
+  // (flushes).
   TRect TakeDamage();
+  // The same damage as a rectangle for each band of rows painted in
+  // (band_damage.h), into `bands`; together they hold every pixel painted.
+  void TakeDamageBands(std::vector<TRect>& bands);
 
   // A pass of lines begins and ends. A pass that repeats the last one, line
   // for line and cut for cut at the same size, is painted from what the
@@ -129,7 +134,7 @@ class DrawingSurface : public LineTarget {
   std::vector<std::uint32_t> ownPixels_;  // empty while drawing elsewhere
   std::uint32_t* pixels_ = nullptr;       // row-major, Width() a row
   LineBatch batch_;
-  TRect damage_;
+  BandDamage damage_;
   TColor resolvedColour_ = clBlack;
   std::uint32_t resolvedPixel_ = 0;
   std::unique_ptr<PassReplay> replay_;  // made when the first pass begins

@@ -12,12 +12,6 @@ std::size_t SlotOf(PackedLine line, std::size_t mask) {
   return static_cast<std::size_t>((line * 0x9E3779B97F4A7C15u) >> 32) & mask;
 }
 
-TRect Union(const TRect& a, const TRect& b) {
-  if (a.Empty()) return b;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 void FrameLearner::FindDistinct(const PackedLine* lines, std::size_t count) {
@@ -49,18 +43,20 @@ void FrameLearner::Learn(const PackedLine* lines, std::size_t count, const std::
   assert(count < 0xFFFFFFFFu);
   FindDistinct(lines, count);
   const TRect clip{0, 0, width, height};
-  TRect damage;
+  // Every pixel the frame paints is one line's survivor: the survivors'
+  // extent in each band of rows is the frame's damage there.
+  damage_.SetHeight(height);
   store.BeginFrame();
   for (const std::uint32_t owner : distinct_) {
     const LineSpan span = ClipLine(PackedFrom(lines[owner]), PackedTo(lines[owner]), clip);
     if (span.count == 0) continue;
-    damage = Union(damage, {std::min(span.first.x, span.last.x), std::min(span.first.y, span.last.y),
-                            std::max(span.first.x, span.last.x) + 1,
-                            std::max(span.first.y, span.last.y) + 1});
     // The walk of TraceSpan, counting the steps along each axis.
     const std::ptrdiff_t major = span.majorSign * (span.xMajor ? 1 : std::ptrdiff_t{width});
     const std::ptrdiff_t minor = span.minorSign * (span.xMajor ? std::ptrdiff_t{width} : 1);
     std::ptrdiff_t index = span.first.x + std::ptrdiff_t{span.first.y} * width;
+    TPoint at = span.first;
+    const TPoint majorStep{span.xMajor ? span.majorSign : 0, span.xMajor ? 0 : span.majorSign};
+    const TPoint minorStep{span.xMajor ? 0 : span.minorSign, span.xMajor ? span.minorSign : 0};
     std::int64_t error = span.error;
     std::uint32_t minorSteps = 0;
     std::uint32_t lastStep = 0;
@@ -76,13 +72,18 @@ void FrameLearner::Learn(const PackedLine* lines, std::size_t count, const std::
         lastStep = step;
         lastMinor = minorSteps;
         ++survivors;
+        damage_.Add({at.x, at.y, at.x + 1, at.y + 1});
       }
       if (step + 1 == span.count) break;
       index += major;
+      at.x += majorStep.x;
+      at.y += majorStep.y;
       error -= span.errorStep;
       if (error < 0) {
         error += span.errorReset;
         index += minor;
+        at.x += minorStep.x;
+        at.y += minorStep.y;
         ++minorSteps;
       }
     }
@@ -91,5 +92,6 @@ void FrameLearner::Learn(const PackedLine* lines, std::size_t count, const std::
       store.AddGroup(group_, survivors);
     }
   }
-  store.EndFrame(frame, damage);
+  damage_.Take(bands_);
+  store.EndFrame(frame, bands_);
 }

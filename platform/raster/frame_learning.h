@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/raster/band_damage.h"
 #include "platform/raster/pass_record.h"
 #include "platform/raster/survivor_store.h"
 
@@ -35,4 +36,6 @@ class FrameLearner {
   std::vector<std::uint32_t> slots_;  // a line's number + 1, 0 when free
   std::vector<std::uint32_t> distinct_;
   SurvivorGroup group_;
+  BandDamage damage_;
+  std::vector<TRect> bands_;
 };

@@ -107,7 +107,7 @@ void PassReplay::Diverge(PresentPath& path) {
 }
 
 bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
-                     std::int32_t height, TRect& damage) {
+                     std::int32_t height, BandDamage& damage) {
   // A flush with no line since the last one is no cut.
   if (mode_ == Mode::kOutside || lines_ == frameStart_) return false;
   bool replayed = false;
@@ -115,7 +115,7 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
     case Mode::kFollowing:
       if (ownCuts_.empty() && nextCut_ < record_.Cuts() && record_.Cut(nextCut_) == lines_) {
         ReplayFrame(path, pixels, width, height);
-        damage = store_.Damage(nextCut_);
+        for (const TRect& band : store_.Damage(nextCut_)) damage.Add(band);
         ++nextCut_;
         replayed = true;
       } else {

@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/raster/band_damage.h"
 #include "platform/raster/frame_learning.h"
 #include "platform/raster/line_raster.h"
 #include "platform/raster/pass_record.h"
@@ -71,10 +72,10 @@ class PassReplay {
   }
 
   // The surface is flushed. True when the replay has painted the frame
-  // into `pixels` (rows of `width`, `height` rows) and gives its damage box
-  // in `damage`; false when the caller paints what it holds.
+  // into `pixels` (rows of `width`, `height` rows) and added its damage to
+  // `damage`; false when the caller paints what it holds.
   bool Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-           TRect& damage);
+           BandDamage& damage);
 
   // The surface has a new size (or was cleared): nothing recorded or
   // learned holds any more.

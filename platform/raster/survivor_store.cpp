@@ -104,7 +104,7 @@ void SurvivorStore::AddGroup(const SurvivorGroup& group, std::size_t survivors) 
   learning_.survivors += survivors;
 }
 
-void SurvivorStore::EndFrame(std::size_t frame, const TRect& damage) {
+void SurvivorStore::EndFrame(std::size_t frame, const std::vector<TRect>& damage) {
   learning_.damage = damage;
   if (frames_.size() <= frame) frames_.resize(frame + 1, Frame{});
   if (frames_[frame].learned) learnedBytes_ -= frames_[frame].bytes;

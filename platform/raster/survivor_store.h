@@ -62,15 +62,16 @@ class SurvivorStore {
   bool Learned(std::size_t frame) const {
     return frame < frames_.size() && frames_[frame].learned;
   }
-  // The damage box of a learned frame: every pixel its lines paint.
-  const TRect& Damage(std::size_t frame) const { return frames_[frame].damage; }
+  // The damage of a learned frame, a rectangle for each band of rows it
+  // paints (band_damage.h): together, every pixel its lines paint.
+  const std::vector<TRect>& Damage(std::size_t frame) const { return frames_[frame].damage; }
   std::size_t Survivors(std::size_t frame) const { return frames_[frame].survivors; }
 
   // Learning frame `frame`: BeginFrame(), a group for each line that
   // leaves a survivor, EndFrame().
   void BeginFrame();
   void AddGroup(const SurvivorGroup& group, std::size_t survivors);
-  void EndFrame(std::size_t frame, const TRect& damage);
+  void EndFrame(std::size_t frame, const std::vector<TRect>& damage);
 
   // Frames from `frames` on are no longer learned.
   void KeepFrames(std::size_t frames);
@@ -105,7 +106,7 @@ class SurvivorStore {
     std::size_t groups;
     std::size_t survivors;
     std::size_t bytes;
-    TRect damage;
+    std::vector<TRect> damage;
   };
 
   std::vector<Chunk> chunks_;

@@ -216,10 +216,18 @@ void SdlWindowHost::FinishFrame() { surface_.Flush(); }
 
 void SdlWindowHost::PresentFrame() {
   AbandonHandlerIfSignalled();
-  Present(surface_.TakeDamage());
+  // Band by band: the X server copies what is presented, and a frame's
+  // bands hold about three quarters of its bounding box.
+  surface_.TakeDamageBands(presented_);
+  Present(presented_);
 }
 
 void SdlWindowHost::Present(TRect rect) {
+  presented_.assign(1, rect);
+  Present(presented_);
+}
+
+void SdlWindowHost::Present(std::vector<TRect>& rects) {
   if (!shown_ || hostWindowGone_) return;
   // SDL replaces the framebuffer after a size change, in the call below, and
   // frees the old one, in which the surface may be drawing: the surface goes
@@ -251,7 +259,7 @@ void SdlWindowHost::Present(TRect rect) {
     framebuffer_ = framebuffer;
     framebufferStale_ = false;
     drawingInFramebuffer_ = false;
-    rect = whole;
+    rects.assign(1, whole);
     // Our pixels are 0x00RRGGBB, which is what X servers of depth 24 take:
     // then the surface draws straight in the framebuffer.
     if (framebuffer->format->format == SDL_PIXELFORMAT_RGB888 &&
@@ -261,15 +269,17 @@ void SdlWindowHost::Present(TRect rect) {
       drawingInFramebuffer_ = true;
     }
   }
-  rect = Intersect(rect, {0, 0, std::min(surface_.Width(), framebuffer->w),
-                          std::min(surface_.Height(), framebuffer->h)});
-  if (rect.Empty()) return;
-
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  if (!drawingInFramebuffer_) CopyToFramebuffer(rect, *framebuffer);
-  const SDL_Rect changed{rect.left, rect.top, width, height};
-  SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  const TRect shown{0, 0, std::min(surface_.Width(), framebuffer->w),
+                    std::min(surface_.Height(), framebuffer->h)};
+  changed_.clear();
+  for (const TRect& damaged : rects) {
+    const TRect rect = Intersect(damaged, shown);
+    if (rect.Empty()) continue;
+    if (!drawingInFramebuffer_) CopyToFramebuffer(rect, *framebuffer);
+    changed_.push_back({rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
+  }
+  if (changed_.empty()) return;
+  SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
 }
 
 void SdlWindowHost::CopyToFramebuffer(TRect rect, SDL_Surface& framebuffer) {

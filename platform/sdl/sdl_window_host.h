@@ -18,6 +18,7 @@
 #include <SDL_video.h>
 
 #include <atomic>
+#include <vector>
 
 #include "platform/raster/drawing_surface.h"
 #include "platform/components/form.h"
@@ -66,6 +67,8 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   void AbandonHandlerIfSignalled() const;
   void PresentAll();
   void Present(TRect rect);
+  // Shows `rects` of the surface (all of it when the framebuffer is new).
+  void Present(std::vector<TRect>& rects);
   void CopyToFramebuffer(TRect rect, SDL_Surface& framebuffer);
   // An event watch: SDL replaces the framebuffer after the window's size
   // changes, in the next SDL_GetWindowSurface().
@@ -101,4 +104,8 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   // watches may run on other threads.
   std::atomic<bool> framebufferOutdated_ = false;
   bool reportedNoFramebuffer_ = false;
+  // What is being presented, kept between frames so that presenting
+  // allocates nothing once they have grown.
+  std::vector<TRect> presented_;
+  std::vector<SDL_Rect> changed_;
 };

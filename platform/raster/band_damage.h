@@ -1,0 +1,100 @@
+// What a surface has painted since its damage was last taken, as bands of
+// rows: for each band of kBandRows rows, the columns painted in it. A frame
+// of the figure covers much less of the screen than its bounding box (the
+// pentagons narrow towards their tops and bottoms), and presenting a frame
+// copies what is damaged: at 1920 x 1080, one box over a pass's frames is
+// about 188 MB to copy, its 32-row bands about 141 MB.
+//
+// A box added to the damage widens every band it crosses to its columns and
+// to the rows it has there; a box within one band widens that band only, so
+// damage learned band by band stays as narrow as it was learned.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/raster/line_raster.h"
+
+class BandDamage {
+ public:
+  static constexpr std::int32_t kBandShift = 5;
+  static constexpr std::int32_t kBandRows = std::int32_t{1} << kBandShift;
+
+  // For a surface of `height` rows; no damage.
+  void SetHeight(std::int32_t height) {
+    height_ = std::max(height, std::int32_t{0});
+    const auto bands = static_cast<std::size_t>((height_ + kBandRows - 1) >> kBandShift);
+    left_.assign(bands, kNone);
+    right_.assign(bands, 0);
+    top_.assign(bands, kNone);
+    bottom_.assign(bands, 0);
+    box_ = {};
+  }
+
+  // `box` lies within the surface's rows.
+  void Add(const TRect& box) {
+    if (box.Empty()) return;
+    for (std::int32_t band = box.top >> kBandShift; band <= (box.bottom - 1) >> kBandShift; ++band) {
+      const auto at = static_cast<std::size_t>(band);
+      left_[at] = std::min(left_[at], box.left);
+      right_[at] = std::max(right_[at], box.right);
+      top_[at] = std::min(top_[at], std::max(box.top, band << kBandShift));
+      bottom_[at] = std::max(bottom_[at], std::min(box.bottom, (band + 1) << kBandShift));
+    }
+    if (box_.Empty()) {
+      box_ = box;
+      return;
+    }
+    box_ = {std::min(box_.left, box.left), std::min(box_.top, box.top),
+            std::max(box_.right, box.right), std::max(box_.bottom, box.bottom)};
+  }
+
+  // The bounding box of everything damaged.
+  const TRect& Box() const { return box_; }
+
+  // One rectangle for each damaged band, top to bottom, into `bands`
+  // (emptied first); then no damage.
+  void Take(std::vector<TRect>& bands) {
+    bands.clear();
+    if (!box_.Empty()) {
+      for (std::int32_t band = box_.top >> kBandShift; band <= (box_.bottom - 1) >> kBandShift;
+           ++band) {
+        const auto at = static_cast<std::size_t>(band);
+        if (right_[at] > left_[at]) bands.push_back({left_[at], top_[at], right_[at], bottom_[at]});
+        left_[at] = kNone;
+        right_[at] = 0;
+        top_[at] = kNone;
+        bottom_[at] = 0;
+      }
+    }
+    box_ = {};
+  }
+
+  // No damage; the box it had.
+  TRect TakeBox() {
+    const TRect box = box_;
+    if (!box.Empty()) {
+      std::fill(left_.begin() + (box.top >> kBandShift),
+                left_.begin() + ((box.bottom - 1) >> kBandShift) + 1, kNone);
+      std::fill(right_.begin() + (box.top >> kBandShift),
+                right_.begin() + ((box.bottom - 1) >> kBandShift) + 1, 0);
+      std::fill(top_.begin() + (box.top >> kBandShift),
+                top_.begin() + ((box.bottom - 1) >> kBandShift) + 1, kNone);
+      std::fill(bottom_.begin() + (box.top >> kBandShift),
+                bottom_.begin() + ((box.bottom - 1) >> kBandShift) + 1, 0);
+    }
+    box_ = {};
+    return box;
+  }
+
+ private:
+  static constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
+  std::int32_t height_ = 0;
+  std::vector<std::int32_t> left_;
+  std::vector<std::int32_t> right_;
+  std::vector<std::int32_t> top_;
+  std::vector<std::int32_t> bottom_;
+  TRect box_;
+};
