@@ -18,8 +18,12 @@
 // with its latest drawing (line_batch); an LSD radix sort of the held lines
 // by the numbers of their latest drawings, which puts them back in drawing
 // order (line_batch); and software prefetching of the next band's pixels
-// while one band is painted (region_fetch). raster_pieces.h has a switch for
-// each optimisation, which the benchmark uses to measure what each buys. The
+// while one band is painted (region_fetch). Within a pass that repeats the
+// last one, frames are painted from the survivors that pass learned by
+// last-writer marking, one write for each pixel left (pass_replay); damage is
+// kept as a rectangle for each band of rows (band_damage). raster_pieces.h
+// has a switch for each optimisation, which the benchmark uses to measure
+// what each buys. The
 // figure's trigonometry has its own optimisation, apart from the engine: a
 // sequence memo that replays one pass's results in order
 // (figure/sequence_memo.h).

@@ -49,6 +49,9 @@ restore_after_a_pass() {
   wait_for_unseen_pass 180000 || return 2
   wmctrl -i -a "$window"
   wait_until 20000 eval '[ "$(map_state)" = IsViewable ]' || return 2
+  # The window manager may still be bringing it back to its size; a look
+  # before then shows its frame in the window's place.
+  wait_until 20000 eval '[ "$(client_geometry)" = "$maximized_geometry" ]' || return 2
   wait_for_idle 100 180000 || return 2
   shot "$work/restored.xwd" || return 2
   all_black "$work/restored.xwd" && return 0
