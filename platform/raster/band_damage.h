@@ -24,8 +24,8 @@ class BandDamage {
 
   // For a surface of `height` rows; no damage.
   void SetHeight(std::int32_t height) {
-    height_ = std::max(height, std::int32_t{0});
-    const auto bands = static_cast<std::size_t>((height_ + kBandRows - 1) >> kBandShift);
+    const auto bands =
+        static_cast<std::size_t>((std::max(height, std::int32_t{0}) + kBandRows - 1) >> kBandShift);
     left_.assign(bands, kNone);
     right_.assign(bands, 0);
     top_.assign(bands, kNone);
@@ -43,12 +43,7 @@ class BandDamage {
       top_[at] = std::min(top_[at], std::max(box.top, band << kBandShift));
       bottom_[at] = std::max(bottom_[at], std::min(box.bottom, (band + 1) << kBandShift));
     }
-    if (box_.Empty()) {
-      box_ = box;
-      return;
-    }
-    box_ = {std::min(box_.left, box.left), std::min(box_.top, box.top),
-            std::max(box_.right, box.right), std::max(box_.bottom, box.bottom)};
+    box_ = Union(box_, box);
   }
 
   // The bounding box of everything damaged.
@@ -63,13 +58,9 @@ class BandDamage {
            ++band) {
         const auto at = static_cast<std::size_t>(band);
         if (right_[at] > left_[at]) bands.push_back({left_[at], top_[at], right_[at], bottom_[at]});
-        left_[at] = kNone;
-        right_[at] = 0;
-        top_[at] = kNone;
-        bottom_[at] = 0;
       }
     }
-    box_ = {};
+    TakeBox();
   }
 
   // No damage; the box it had.
@@ -91,7 +82,6 @@ class BandDamage {
 
  private:
   static constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
-  std::int32_t height_ = 0;
   std::vector<std::int32_t> left_;
   std::vector<std::int32_t> right_;
   std::vector<std::int32_t> top_;

@@ -30,6 +30,15 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// The smallest rectangle holding both; an empty one adds nothing, and two
+// empty ones give the empty rectangle {}.
+inline TRect Union(const TRect& a, const TRect& b) {
+  if (b.Empty()) return a.Empty() ? TRect{} : a;
+  if (a.Empty()) return b;
+  return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+          a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 // The visible stretch of one line: `count` pixels from `first` to `last`, one
 // per step along the major axis. The minor coordinate moves by one whenever
 // the error term, which drops by `errorStep` each step, goes negative; it is

@@ -94,10 +94,8 @@ void PassReplay::DrawFrame(PresentPath& path) {
 void PassReplay::Diverge(PresentPath& path) {
   assert(mode_ == Mode::kFollowing);
   DrawFrame(path);
-  // The record's cuts up to this frame's start stay, with what was learned
-  // of the frames they end.
-  // The record's cuts up to the last one the pass shared, and the pass's
-  // own since then.
+  // The record's cuts up to the last one the pass shared, with what was
+  // learned of the frames they end, and the pass's own since then.
   record_.KeepCuts(nextCut_);
   store_.KeepFrames(nextCut_);
   record_.ReplaceCuts(nextCut_, nextCut_, ownCuts_);

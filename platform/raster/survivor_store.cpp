@@ -143,10 +143,7 @@ void SurvivorStore::Clear() {
 void SurvivorStore::Release() {
   std::vector<Chunk>().swap(chunks_);
   std::vector<Frame>().swap(frames_);
-  chunk_ = 0;
-  offset_ = 0;
-  writtenBytes_ = 0;
-  learnedBytes_ = 0;
+  Clear();
 }
 
 void SurvivorStore::Paint(std::size_t frame, const std::uint32_t* colours,

@@ -34,10 +34,7 @@ TEST_P(BandDamageTest, TakesOneRectangleForEachBandPaintedIn) {
   TRect box;
   for (const TRect& rect : c.added) {
     damage.Add(rect);
-    if (rect.Empty()) continue;
-    box = box.Empty() ? rect
-                      : TRect{std::min(box.left, rect.left), std::min(box.top, rect.top),
-                              std::max(box.right, rect.right), std::max(box.bottom, rect.bottom)};
+    box = Union(box, rect);
   }
   EXPECT_EQ(damage.Box(), box);
   std::vector<TRect> bands{{1, 2, 3, 4}};  // emptied first
@@ -157,13 +154,7 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
       ASSERT_TRUE(BandsHoldEveryChange(before, surface.Pixels(), kWidth, kHeight, bands))
           << "pass " << pass << ", lines from " << start;
       TRect spanned;
-      for (const TRect& band : bands) {
-        spanned = spanned.Empty()
-                      ? band
-                      : TRect{std::min(spanned.left, band.left), std::min(spanned.top, band.top),
-                              std::max(spanned.right, band.right),
-                              std::max(spanned.bottom, band.bottom)};
-      }
+      for (const TRect& band : bands) spanned = Union(spanned, band);
       ASSERT_EQ(spanned, box) << "pass " << pass << ", lines from " << start;
       painted += bands.empty() ? 0 : 1;
     }
