@@ -6,14 +6,6 @@
 #include <cassert>
 #include <limits>
 
-namespace {
-
-// Bytes of frames learned again, kept in the store beside the ones in use,
-// before it is cleared and the next pass learns every frame anew.
-constexpr std::size_t kMostWastedBytes = std::size_t{8} << 20;
-
-}  // namespace
-
 void PassReplay::BeginPass(TSize size) {
   lines_ = 0;
   frameStart_ = 0;
@@ -30,7 +22,6 @@ void PassReplay::BeginPass(TSize size) {
   }
   if (record_.Lines() > 0 && record_.Size() == size) {
     if (!colours_) colours_ = std::make_unique_for_overwrite<std::uint32_t[]>(PassRecord::kMostLines);
-    if (store_.WastedBytes() > kMostWastedBytes) store_.Clear();
     mode_ = Mode::kFollowing;
     return;
   }
@@ -49,6 +40,7 @@ void PassReplay::EndPass(PresentPath& path) {
       ReplaceCutsSinceShared(through);
     }
   }
+  counts_.learnedBytes = store_.HeldBytes();
   mode_ = Mode::kOutside;
 }
 

@@ -55,6 +55,8 @@ class PassReplay {
     std::size_t framesReplayed = 0;  // learned ones included
     std::size_t framesDrawn = 0;     // by the surface's own path
     std::size_t survivorsPainted = 0;
+    // What the learned frames hold once the pass has ended.
+    std::size_t learnedBytes = 0;
   };
 
   // A pass starts on a surface of `size`, with nothing held back.

@@ -1,4 +1,4 @@
-// Writing survivor groups into chunks and painting frames from them.
+// Writing survivor groups into frame buffers and painting frames from them.
 #include "platform/raster/survivor_store.h"
 
 #include <algorithm>
@@ -12,8 +12,9 @@ constexpr std::uint8_t kXMajor = 1;
 constexpr std::uint8_t kMajorBack = 2;
 constexpr std::uint8_t kMinorBack = 4;
 constexpr std::size_t kHeaderBytes = 4 + 4 + 1;
-// A chunk always has room for the mark that sends reading to the next one.
-constexpr std::size_t kMarkBytes = 4;
+// A frame's buffer grows by a quarter and this much: a few copies while it
+// is first learned, and little room left unused.
+constexpr std::size_t kGrowthBytes = std::size_t{64} << 10;
 
 std::uint32_t ReadWord(const std::uint8_t*& at) {
   std::uint32_t word;
@@ -46,7 +47,6 @@ std::uint8_t WalkDirection(const LineSpan& span) {
 }
 
 void SurvivorGroup::Start(std::uint32_t owner, std::uint32_t offset, std::uint8_t direction) {
-  assert(owner != 0xFFFFFFFFu);
   bytes_.clear();
   PutWord(bytes_, owner);
   PutWord(bytes_, offset);
@@ -73,50 +73,33 @@ void SurvivorGroup::PutNumber(std::uint32_t value) {
 }
 
 void SurvivorStore::BeginFrame() {
-  if (chunks_.empty()) {
-    chunks_.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(kChunkBytes), kChunkBytes});
-    chunk_ = 0;
-    offset_ = 0;
-  }
-  learning_ = Frame{true, chunk_, offset_, 0, 0, 0, {}};
+  learning_.learned = true;
+  learning_.groups = 0;
+  learning_.survivors = 0;
+  learning_.bytes.clear();
+  learning_.damage.clear();
 }
 
 void SurvivorStore::AddGroup(const SurvivorGroup& group, std::size_t survivors) {
   const std::size_t size = group.Size();
   assert(size > kHeaderBytes);
-  if (offset_ + size + kMarkBytes > chunks_[chunk_].size) {
-    const std::uint32_t mark = kNextChunk;
-    std::memcpy(chunks_[chunk_].bytes.get() + offset_, &mark, sizeof mark);
-    learning_.bytes += chunks_[chunk_].size - offset_;
-    ++chunk_;
-    offset_ = 0;
-    const std::size_t needed = std::max(kChunkBytes, size + kMarkBytes);
-    if (chunk_ == chunks_.size()) {
-      chunks_.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(needed), needed});
-    } else if (chunks_[chunk_].size < needed) {
-      chunks_[chunk_] = {std::make_unique_for_overwrite<std::uint8_t[]>(needed), needed};
-    }
+  std::vector<std::uint8_t>& bytes = learning_.bytes;
+  if (bytes.size() + size > bytes.capacity()) {
+    bytes.reserve(std::max(bytes.size() + size, bytes.capacity() + bytes.capacity() / 4 + kGrowthBytes));
   }
-  std::memcpy(chunks_[chunk_].bytes.get() + offset_, group.Data(), size);
-  offset_ += size;
-  learning_.bytes += size;
+  bytes.insert(bytes.end(), group.Data(), group.Data() + size);
   ++learning_.groups;
   learning_.survivors += survivors;
 }
 
 void SurvivorStore::EndFrame(std::size_t frame, const std::vector<TRect>& damage) {
-  learning_.damage = damage;
-  if (frames_.size() <= frame) frames_.resize(frame + 1, Frame{});
-  if (frames_[frame].learned) learnedBytes_ -= frames_[frame].bytes;
-  frames_[frame] = learning_;
-  writtenBytes_ += learning_.bytes;
-  learnedBytes_ += learning_.bytes;
+  learning_.damage.assign(damage.begin(), damage.end());
+  if (frames_.size() <= frame) frames_.resize(frame + 1);
+  std::swap(frames_[frame], learning_);
+  learning_.learned = false;
 }
 
 void SurvivorStore::KeepFrames(std::size_t frames) {
-  for (std::size_t frame = frames; frame < frames_.size(); ++frame) {
-    if (frames_[frame].learned) learnedBytes_ -= frames_[frame].bytes;
-  }
   if (frames < frames_.size()) frames_.resize(frames);
 }
 
@@ -124,26 +107,22 @@ void SurvivorStore::ReplaceFrames(std::size_t first, std::size_t last, std::size
   // Frames past the end are not learned: there is nothing to move.
   if (first >= frames_.size()) return;
   last = std::min(last, frames_.size());
-  for (std::size_t frame = first; frame < last; ++frame) {
-    if (frames_[frame].learned) learnedBytes_ -= frames_[frame].bytes;
-  }
   frames_.erase(frames_.begin() + static_cast<std::ptrdiff_t>(first),
                 frames_.begin() + static_cast<std::ptrdiff_t>(last));
   frames_.insert(frames_.begin() + static_cast<std::ptrdiff_t>(first), count, Frame{});
 }
 
-void SurvivorStore::Clear() {
-  frames_.clear();
-  chunk_ = 0;
-  offset_ = 0;
-  writtenBytes_ = 0;
-  learnedBytes_ = 0;
-}
+void SurvivorStore::Clear() { std::vector<Frame>().swap(frames_); }
 
 void SurvivorStore::Release() {
-  std::vector<Chunk>().swap(chunks_);
-  std::vector<Frame>().swap(frames_);
   Clear();
+  learning_ = Frame{};
+}
+
+std::size_t SurvivorStore::HeldBytes() const {
+  std::size_t held = 0;
+  for (const Frame& frame : frames_) held += frame.bytes.capacity();
+  return held;
 }
 
 void SurvivorStore::Paint(std::size_t frame, const std::uint32_t* colours,
@@ -165,15 +144,9 @@ void SurvivorStore::Paint(std::size_t frame, const std::uint32_t* colours,
       }
     }
   }
-  std::size_t chunk = learned.chunk;
-  const std::uint8_t* at = chunks_[chunk].bytes.get() + learned.offset;
+  const std::uint8_t* at = learned.bytes.data();
   for (std::size_t group = 0; group < learned.groups; ++group) {
-    std::uint32_t owner = ReadWord(at);
-    if (owner == kNextChunk) {
-      at = chunks_[++chunk].bytes.get();
-      owner = ReadWord(at);
-    }
-    const std::uint32_t colour = colours[owner];
+    const std::uint32_t colour = colours[ReadWord(at)];
     std::uint32_t* pixel = pixels + ReadWord(at);
     const std::ptrdiff_t* const move = moves_[*at++].data();
     *pixel = colour;

@@ -15,12 +15,10 @@
 // byte. About one byte a survivor: a pass at 1920 x 1080 leaves about
 // 16 M survivors in its 60 frames.
 //
-// Groups are kept in chunks of a megabyte, each group whole in one chunk,
-// a chunk's unused tail marked so that reading goes on in the next one:
-// the store grows without ever copying what it holds, and keeps its chunks
-// for the next pass to fill again. A frame learned again is written anew;
-// what the old one took is counted as wasted, and the owner clears the
-// store when that grows too large.
+// Each frame's groups are kept in a buffer of its own. A frame learned
+// again is written into a spare buffer that then takes the old one's place,
+// the old one becoming the spare: learning again never leaves bytes behind,
+// and the store holds what its learned frames need plus one frame.
 #pragma once
 
 #include <cstddef>
@@ -78,12 +76,12 @@ class SurvivorStore {
   // Frames `first` to `last` (not included) become `count` frames not
   // learned, as the record's cuts are replaced.
   void ReplaceFrames(std::size_t first, std::size_t last, std::size_t count);
-  // No frame is learned, and everything written is written over.
+  // No frame is learned; what they held is freed.
   void Clear();
-  // Bytes written for frames no longer learned.
-  std::size_t WastedBytes() const { return writtenBytes_ - learnedBytes_; }
   // Forgets everything, memory included.
   void Release();
+  // Bytes held for learned frames, their unused room included.
+  std::size_t HeldBytes() const;
 
   // Paints learned frame `frame` into `pixels`, rows of `width`: each owner
   // `n` in pixel value colours[n].
@@ -91,32 +89,17 @@ class SurvivorStore {
              std::int32_t width) const;
 
  private:
-  static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
-  // In place of a group's owner: the rest of this chunk is unused.
-  static constexpr std::uint32_t kNextChunk = 0xFFFFFFFFu;
-
-  struct Chunk {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t size;
-  };
   struct Frame {
-    bool learned;
-    std::size_t chunk;
-    std::size_t offset;
-    std::size_t groups;
-    std::size_t survivors;
-    std::size_t bytes;
+    bool learned = false;
+    std::size_t groups = 0;
+    std::size_t survivors = 0;
+    std::vector<std::uint8_t> bytes;
     std::vector<TRect> damage;
   };
 
-  std::vector<Chunk> chunks_;
-  // Where the next group goes.
-  std::size_t chunk_ = 0;
-  std::size_t offset_ = 0;
   std::vector<Frame> frames_;
-  Frame learning_{};
-  std::size_t writtenBytes_ = 0;
-  std::size_t learnedBytes_ = 0;
+  // The frame being learned; between frames, the spare buffer.
+  Frame learning_;
   // The pixel offset of each one-byte move, by direction, for rows of
   // moveWidth_ pixels.
   mutable std::int32_t moveWidth_ = -1;

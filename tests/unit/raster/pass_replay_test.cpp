@@ -300,6 +300,28 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplayCase{"OneColumn", 1, 40, Change::kLine, 1, 1}),
     CaseName);
 
+// Late frames move a cut back and forth, twice each way: the first pass
+// draws the frames between the moved cut and the next shared one, the
+// second learns them again, and what they held before is given back
+// rather than kept beside the new.
+TEST(PassReplay, LearningAgainHoldsNoMoreThanTheFramesNeed) {
+  const Pass base = MakePass(96, 64, 11);
+  const Pass late = Changed(base, Change::kLateCut, 4);
+  ReplayTwins twins(96, 64);
+  std::size_t number = 0;
+  for (int i = 0; i < 2; ++i) twins.Run(base, ++number);
+  const std::size_t learned = twins.Counts().learnedBytes;
+  ASSERT_GT(learned, 0u);
+  for (int i = 0; i < 24; ++i) {
+    twins.Run(i % 4 < 2 ? late : base, ++number);
+    if (HasFatalFailure()) return;
+    if (i % 2 == 1) {
+      EXPECT_GT(twins.Counts().framesLearned, 0u) << "pass " << number;
+    }
+    EXPECT_LE(twins.Counts().learnedBytes, learned + learned / 2) << "pass " << number;
+  }
+}
+
 // Outside a pass the surface draws as ever, and a pass that ends in the
 // middle of a frame leaves that frame's lines to be painted at the next
 // flush.
