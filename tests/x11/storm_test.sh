@@ -3,7 +3,7 @@
 # (letters, digits, Escape, Space, arrows, F-keys, with Shift, Ctrl and Alt)
 # interleaved with 100 size changes and maximize toggles. Afterwards the
 # program is still running with its window and caption, its resident memory
-# back at the maximized size is what it was after the second pass, a pass
+# back at the maximized size is what it was once the passes had learned, a pass
 # still draws the whole figure, nothing went to stderr, and Enter still ends
 # it with status 0.
 # usage: storm_test.sh PATH/TO/pelimor PATH/TO/pelimor-render
@@ -75,13 +75,26 @@ rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$program_pid/status"; }
 start_desktop 1280x800
 start_maximized
 
-# The first two passes fill the program's lasting allocations (its memoized
+# The first passes fill the program's lasting allocations: its memoized
 # trigonometry grows while the first runs, and the second learns what the
-# passes after it are painted from), so the baseline comes after them.
+# passes after it are painted from. A frame that comes late moves where the
+# pass is cut, and what is learned of the frames about it waits for a pass
+# that repeats the cut: on a busy machine learning takes more passes. The
+# baseline comes once two passes in a row have left the memory as it was.
+readonly settled_kb=1024
 wait_for_pass 180000 || abort "no first pass was seen"
 wait_for_pass 180000 || abort "no second pass was seen"
 baseline_kb=$(rss_kb)
-log "after the second pass: VmRSS $baseline_kb kB, client area $maximized_geometry"
+passes=2
+steady=0
+while ((steady < 2 && passes < 10)); do
+  wait_for_pass 180000 || abort "no pass $((passes + 1)) was seen"
+  passes=$((passes + 1))
+  now_kb=$(rss_kb)
+  if ((now_kb - baseline_kb < settled_kb)); then steady=$((steady + 1)); else steady=0; fi
+  baseline_kb=$((now_kb > baseline_kb ? now_kb : baseline_kb))
+done
+log "after $passes passes: VmRSS $baseline_kb kB, client area $maximized_geometry"
 reference_window figure
 figure_mask figure
 
@@ -132,8 +145,8 @@ check "the window is still there with its caption" eval \
 # and the size change; the second pass seen is wholly at the final size.
 if wait_for_pass 180000 && wait_for_pass 180000; then
   after_kb=$(rss_kb)
-  log "after the storm: VmRSS $after_kb kB (second pass: $baseline_kb kB)"
-  check "resident memory is flat: $((after_kb - baseline_kb)) kB more than after the second pass" \
+  log "after the storm: VmRSS $after_kb kB (before it: $baseline_kb kB)"
+  check "resident memory is flat: $((after_kb - baseline_kb)) kB more than before the storm" \
     test "$after_kb" -le $((baseline_kb + rss_margin_kb))
   if shows_figure "$work/steady.xwd" "$work/figure.mask.png"; then
     pass "a pass after the storm draws the figure about the maximized window's centre"
