@@ -14,6 +14,10 @@
 //   (d) SDL lines       the same lines through SDL2's software renderer
 //   (e) literal trig    the pass's geometry with one sinl/cosl per value,
 //                       the anchor computed for every ring
+//   (f) replayed        (c3) on the window's surface, in a pass that repeats
+//                       the one before: each frame painted from what the
+//                       pass before learned
+//   (f2) learning       the pass that learns, paced alike
 //
 // and the ratios (d)/(c), (e)/(b) and ((d) + (e))/(a), since absolute times
 // drift on shared machines while ratios from one run hold.
@@ -28,11 +32,13 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -191,12 +197,68 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> singles;
 };
 
+// The window's surface, told about passes as the window tells it: the lines
+// of PassLines() in frames of kLinesPerFrame, each frame's bands taken at
+// its end and, when `paced`, the rest of its 60 Hz frame spent asleep.
+void ReplayPass(DrawingSurface& surface, benchmark::State* paced) {
+  const std::vector<Line>& lines = pass_cases::PassLines();
+  std::vector<TRect> bands;
+  surface.BeginPass();
+  auto frameEnd = std::chrono::steady_clock::now() + pass_cases::kFrame;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    surface.DrawLine(lines[i].from, lines[i].to, lines[i].colour);
+    if ((i + 1) % pass_cases::kLinesPerFrame == 0) {
+      surface.TakeDamageBands(bands);
+      benchmark::DoNotOptimize(bands.data());
+      if (paced != nullptr) {
+        paced->PauseTiming();
+        std::this_thread::sleep_until(frameEnd);
+        frameEnd += pass_cases::kFrame;
+        paced->ResumeTiming();
+      }
+    }
+  }
+  surface.EndPass();
+}
+
+void ReplayedPaced(benchmark::State& state) {
+  DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen);
+  ReplayPass(surface, nullptr);  // recorded
+  ReplayPass(surface, nullptr);  // learned
+  for (auto _ : state) ReplayPass(surface, &state);
+  if (surface.ReplayCounts()->framesReplayed != kLinesPerPass / pass_cases::kLinesPerFrame ||
+      surface.ReplayCounts()->framesLearned != 0) {
+    state.SkipWithError("the pass was not painted from what was learned");
+  }
+}
+
+void LearningPaced(benchmark::State& state) {
+  DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen);
+  for (auto _ : state) {
+    state.PauseTiming();
+    surface.Resize(kScreen.width, kScreen.height);  // forgets what was learned
+    ReplayPass(surface, nullptr);
+    state.ResumeTiming();
+    ReplayPass(surface, &state);
+  }
+  if (surface.ReplayCounts()->framesLearned != kLinesPerPass / pass_cases::kLinesPerFrame) {
+    state.SkipWithError("the pass did not learn every frame");
+  }
+}
+
 const bool registered = [] {
   using namespace pass_cases;
   RegisterSurfaceCases<DrawingSurface>("");
   Timed(benchmark::RegisterBenchmark("b_geometry", Geometry<&Tick>));
   Timed(benchmark::RegisterBenchmark("d_sdl_lines", SdlLines));
   Timed(benchmark::RegisterBenchmark("e_literal_geometry", LiteralGeometry));
+  // Paced like (c3): a pass a repetition.
+  benchmark::RegisterBenchmark("f_replayed_paced_per_frame", ReplayedPaced)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("f2_learning_paced_per_frame", LearningPaced)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
   return true;
 }();
 
@@ -259,7 +321,7 @@ int main(int argc, char** argv) {
   const std::string filter = benchmark::GetBenchmarkFilter();
   if (filter.empty() || filter == "." || filter == "all") {
     benchmark::RunSpecifiedBenchmarks(&reporter, "^(a|b|c|c2|d|e)_");
-    benchmark::RunSpecifiedBenchmarks(&reporter, "^c3_");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^(c3|f|f2)_");
   } else {
     benchmark::RunSpecifiedBenchmarks(&reporter);
   }
@@ -285,6 +347,12 @@ int main(int argc, char** argv) {
   if (c3 > 0 && c2 > 0) {
     std::printf("lines paced over a second (c3) %.1f ms: %.2f times (c2), the price of waiting\n",
                 c3, c3 / c2);
+  }
+  const double f = get("f_replayed_paced_per_frame"), f2 = get("f2_learning_paced_per_frame");
+  if (f > 0 && c3 > 0) {
+    std::printf("a pass painted from what was learned (f) %.1f ms: %.2f times (c3); learning it "
+                "(f2) %.1f ms\n",
+                f, f / c3, f2);
   }
   PrintPieces(reporter);
   benchmark::Shutdown();

@@ -6,8 +6,14 @@
 // about 188 MB to copy, its 32-row bands about 141 MB.
 //
 // A box added to the damage widens every band it crosses to its columns and
-// to the rows it has there; a box within one band widens that band only, so
-// damage learned band by band stays as narrow as it was learned.
+// to the rows it has there; a box within one band widens that band only.
+//
+// A replayed frame's damage is known pixel by pixel when it is learned
+// (CellDamage, below): each band is cut into cells of kCellColumns columns
+// and presented as one rectangle for each run of cells that hold painted
+// pixels, about 93 MB a pass at 1920 x 1080 for about 5,500 rectangles.
+// Such rectangles are taken back as they were added, unless other damage
+// comes with them, when they are folded into the bands.
 #pragma once
 
 #include <algorithm>
@@ -36,23 +42,36 @@ class BandDamage {
   // `box` lies within the surface's rows.
   void Add(const TRect& box) {
     if (box.Empty()) return;
-    for (std::int32_t band = box.top >> kBandShift; band <= (box.bottom - 1) >> kBandShift; ++band) {
-      const auto at = static_cast<std::size_t>(band);
-      left_[at] = std::min(left_[at], box.left);
-      right_[at] = std::max(right_[at], box.right);
-      top_[at] = std::min(top_[at], std::max(box.top, band << kBandShift));
-      bottom_[at] = std::max(bottom_[at], std::min(box.bottom, (band + 1) << kBandShift));
+    FoldLearned();
+    AddToBands(box);
+  }
+
+  // Rectangles learned for a frame (CellDamage::Take()): each within one
+  // band, together covering every pixel the frame paints.
+  void AddLearned(const std::vector<TRect>& rects) {
+    if (box_.Empty()) {
+      learned_.assign(rects.begin(), rects.end());
+      for (const TRect& rect : learned_) box_ = Union(box_, rect);
+      return;
     }
-    box_ = Union(box_, box);
+    FoldLearned();
+    for (const TRect& rect : rects) AddToBands(rect);
   }
 
   // The bounding box of everything damaged.
   const TRect& Box() const { return box_; }
 
-  // One rectangle for each damaged band, top to bottom, into `bands`
-  // (emptied first); then no damage.
+  // One rectangle for each damaged band, top to bottom, or the learned
+  // rectangles when nothing else was added, into `bands` (emptied first);
+  // then no damage.
   void Take(std::vector<TRect>& bands) {
     bands.clear();
+    if (!learned_.empty()) {
+      bands.swap(learned_);
+      learned_.clear();
+      box_ = {};
+      return;
+    }
     if (!box_.Empty()) {
       for (std::int32_t band = box_.top >> kBandShift; band <= (box_.bottom - 1) >> kBandShift;
            ++band) {
@@ -66,7 +85,9 @@ class BandDamage {
   // No damage; the box it had.
   TRect TakeBox() {
     const TRect box = box_;
-    if (!box.Empty()) {
+    if (!learned_.empty()) {
+      learned_.clear();
+    } else if (!box.Empty()) {
       std::fill(left_.begin() + (box.top >> kBandShift),
                 left_.begin() + ((box.bottom - 1) >> kBandShift) + 1, kNone);
       std::fill(right_.begin() + (box.top >> kBandShift),
@@ -82,9 +103,94 @@ class BandDamage {
 
  private:
   static constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
+
+  // Learned rectangles held apart become band damage like any other.
+  void FoldLearned() {
+    if (learned_.empty()) return;
+    for (const TRect& rect : learned_) AddToBands(rect);
+    learned_.clear();
+  }
+
+  void AddToBands(const TRect& box) {
+    for (std::int32_t band = box.top >> kBandShift; band <= (box.bottom - 1) >> kBandShift; ++band) {
+      const auto at = static_cast<std::size_t>(band);
+      left_[at] = std::min(left_[at], box.left);
+      right_[at] = std::max(right_[at], box.right);
+      top_[at] = std::min(top_[at], std::max(box.top, band << kBandShift));
+      bottom_[at] = std::max(bottom_[at], std::min(box.bottom, (band + 1) << kBandShift));
+    }
+    box_ = Union(box_, box);
+  }
+
   std::vector<std::int32_t> left_;
   std::vector<std::int32_t> right_;
   std::vector<std::int32_t> top_;
   std::vector<std::int32_t> bottom_;
+  // While only learned rectangles were added: those.
+  std::vector<TRect> learned_;
+  TRect box_;
+};
+
+// A frame's painted pixels, gathered while it is learned: for each band of
+// BandDamage::kBandRows rows and each cell of kCellColumns columns in it,
+// the box of the pixels painted there. Taken as a rectangle for each run of
+// cells of a band that hold pixels, the run's box.
+class CellDamage {
+ public:
+  static constexpr std::int32_t kCellShift = 5;
+  static constexpr std::int32_t kCellColumns = std::int32_t{1} << kCellShift;
+
+  // For a surface of `width` x `height`; nothing painted.
+  void SetSize(std::int32_t width, std::int32_t height) {
+    cellsPerBand_ = (std::max(width, std::int32_t{0}) + kCellColumns - 1) >> kCellShift;
+    const std::int32_t bands =
+        (std::max(height, std::int32_t{0}) + BandDamage::kBandRows - 1) >> BandDamage::kBandShift;
+    cells_.assign(static_cast<std::size_t>(cellsPerBand_) * static_cast<std::size_t>(bands),
+                  kEmpty);
+    box_ = {};
+  }
+
+  // The pixel (x, y), within the surface, is painted.
+  void AddPixel(std::int32_t x, std::int32_t y) {
+    TRect& cell = cells_[static_cast<std::size_t>((y >> BandDamage::kBandShift) * cellsPerBand_ +
+                                                  (x >> kCellShift))];
+    cell.left = std::min(cell.left, x);
+    cell.right = std::max(cell.right, x + 1);
+    cell.top = std::min(cell.top, y);
+    cell.bottom = std::max(cell.bottom, y + 1);
+    box_ = Union(box_, TRect{x, y, x + 1, y + 1});
+  }
+
+  // The runs' rectangles, band by band, left to right, into `rects`
+  // (emptied first); then nothing painted.
+  void Take(std::vector<TRect>& rects) {
+    rects.clear();
+    if (box_.Empty()) return;
+    const std::int32_t firstCell = box_.left >> kCellShift;
+    const std::int32_t lastCell = (box_.right - 1) >> kCellShift;
+    for (std::int32_t band = box_.top >> BandDamage::kBandShift;
+         band <= (box_.bottom - 1) >> BandDamage::kBandShift; ++band) {
+      TRect* const row = cells_.data() + static_cast<std::ptrdiff_t>(band) * cellsPerBand_;
+      TRect run{};
+      for (std::int32_t at = firstCell; at <= lastCell; ++at) {
+        TRect& cell = row[at];
+        if (cell.right > cell.left) {
+          run = Union(run, cell);
+          cell = kEmpty;
+        } else if (!run.Empty()) {
+          rects.push_back(run);
+          run = {};
+        }
+      }
+      if (!run.Empty()) rects.push_back(run);
+    }
+    box_ = {};
+  }
+
+ private:
+  static constexpr TRect kEmpty{std::numeric_limits<std::int32_t>::max(),
+                                std::numeric_limits<std::int32_t>::max(), 0, 0};
+  std::int32_t cellsPerBand_ = 0;
+  std::vector<TRect> cells_;
   TRect box_;
 };

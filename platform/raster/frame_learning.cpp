@@ -43,9 +43,9 @@ void FrameLearner::Learn(const PackedLine* lines, std::size_t count, const std::
   assert(count < 0xFFFFFFFFu);
   FindDistinct(lines, count);
   const TRect clip{0, 0, width, height};
-  // Every pixel the frame paints is one line's survivor: the survivors'
-  // extent in each band of rows is the frame's damage there.
-  damage_.SetHeight(height);
+  // Every pixel the frame paints is one line's survivor: the survivors
+  // give the frame's damage cell by cell.
+  damage_.SetSize(width, height);
   store.BeginFrame();
   for (const std::uint32_t owner : distinct_) {
     const LineSpan span = ClipLine(PackedFrom(lines[owner]), PackedTo(lines[owner]), clip);
@@ -72,7 +72,7 @@ void FrameLearner::Learn(const PackedLine* lines, std::size_t count, const std::
         lastStep = step;
         lastMinor = minorSteps;
         ++survivors;
-        damage_.Add({at.x, at.y, at.x + 1, at.y + 1});
+        damage_.AddPixel(at.x, at.y);
       }
       if (step + 1 == span.count) break;
       index += major;

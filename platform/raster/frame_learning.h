@@ -36,6 +36,6 @@ class FrameLearner {
   std::vector<std::uint32_t> slots_;  // a line's number + 1, 0 when free
   std::vector<std::uint32_t> distinct_;
   SurvivorGroup group_;
-  BandDamage damage_;
+  CellDamage damage_;
   std::vector<TRect> bands_;
 };

@@ -105,7 +105,7 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
     case Mode::kFollowing:
       if (ownCuts_.empty() && nextCut_ < record_.Cuts() && record_.Cut(nextCut_) == lines_) {
         ReplayFrame(path, pixels, width, height);
-        for (const TRect& band : store_.Damage(nextCut_)) damage.Add(band);
+        damage.AddLearned(store_.Damage(nextCut_));
         ++nextCut_;
         replayed = true;
       } else {
