@@ -274,6 +274,7 @@ void PrintPieces(const RatioReporter& reporter) {
       {"without_merging", "repeats merged into the line held"},
       {"without_lanes", "eight-lane spans"},
       {"without_fetch_ahead", "the next band fetched ahead"},
+      {"without_replay", "the pass replay (on screen only)"},
       {"without_memo", "the trigonometry memo"},
   };
   const char* const cases[] = {"a_whole_pass", "b_geometry", "c_lines",

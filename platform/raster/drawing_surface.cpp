@@ -155,6 +155,7 @@ void DrawingSurface::PaintHeld() {
 }
 
 void DrawingSurface::BeginPass() {
+  if constexpr (!kRasterPieces.replay) return;
   if (!replay_) replay_ = std::make_unique<PassReplay>();
   if (replay_->InPass()) EndPass();
   PaintHeld();

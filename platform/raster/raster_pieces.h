@@ -2,7 +2,8 @@
 // can be measured. The program, its tests and the fuzzer have every piece;
 // the benchmark (bench/) also builds the engine with one piece left out, by
 // defining PELIMOR_WITHOUT_HELD_LINES, PELIMOR_WITHOUT_MERGING,
-// PELIMOR_WITHOUT_LANES or PELIMOR_WITHOUT_FETCH_AHEAD. A piece left out is
+// PELIMOR_WITHOUT_LANES, PELIMOR_WITHOUT_FETCH_AHEAD or
+// PELIMOR_WITHOUT_REPLAY. A piece left out is
 // left out at compile time, so the whole engine compiles to exactly the code
 // it would have without the switches.
 //
@@ -25,6 +26,10 @@ struct RasterPieces {
   bool lanes = true;
   // The next band's pixels fetched while one is painted (region_fetch.h).
   bool fetchAhead = true;
+  // A pass that repeats the last one painted from what that one learned
+  // (pass_replay.h); without it a surface told of passes draws their lines
+  // as it draws any others.
+  bool replay = true;
 };
 
 #if defined(PELIMOR_WITHOUT_HELD_LINES)
@@ -35,6 +40,8 @@ struct RasterPieces {
 #define PELIMOR_RASTER_BUILD without_lanes
 #elif defined(PELIMOR_WITHOUT_FETCH_AHEAD)
 #define PELIMOR_RASTER_BUILD without_fetch_ahead
+#elif defined(PELIMOR_WITHOUT_REPLAY)
+#define PELIMOR_RASTER_BUILD without_replay
 #else
 #define PELIMOR_RASTER_BUILD whole_engine
 #endif
@@ -50,6 +57,8 @@ inline constexpr RasterPieces kRasterPieces {
   .lanes = false,
 #elif defined(PELIMOR_WITHOUT_FETCH_AHEAD)
   .fetchAhead = false,
+#elif defined(PELIMOR_WITHOUT_REPLAY)
+  .replay = false,
 #endif
 };
 
