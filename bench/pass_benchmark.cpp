@@ -32,13 +32,11 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -197,27 +195,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> singles;
 };
 
-// The window's surface, told about passes as the window tells it: the lines
-// of PassLines() in frames of kLinesPerFrame, each frame's bands taken at
-// its end and, when `paced`, the rest of its 60 Hz frame spent asleep.
+// The window's surface, told about passes as the window tells it: the
+// pass's frames (pass_cases::DrawInFrames), each one's bands taken at its
+// end.
 void ReplayPass(DrawingSurface& surface, benchmark::State* paced) {
-  const std::vector<Line>& lines = pass_cases::PassLines();
   std::vector<TRect> bands;
   surface.BeginPass();
-  auto frameEnd = std::chrono::steady_clock::now() + pass_cases::kFrame;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    surface.DrawLine(lines[i].from, lines[i].to, lines[i].colour);
-    if ((i + 1) % pass_cases::kLinesPerFrame == 0) {
-      surface.TakeDamageBands(bands);
-      benchmark::DoNotOptimize(bands.data());
-      if (paced != nullptr) {
-        paced->PauseTiming();
-        std::this_thread::sleep_until(frameEnd);
-        frameEnd += pass_cases::kFrame;
-        paced->ResumeTiming();
-      }
-    }
-  }
+  pass_cases::DrawInFrames(surface, paced, [&] {
+    surface.TakeDamageBands(bands);
+    benchmark::DoNotOptimize(bands.data());
+  });
   surface.EndPass();
 }
 
@@ -351,9 +338,10 @@ int main(int argc, char** argv) {
   }
   const double f = get("f_replayed_paced_per_frame"), f2 = get("f2_learning_paced_per_frame");
   if (f > 0 && c3 > 0) {
-    std::printf("a pass painted from what was learned (f) %.1f ms: %.2f times (c3); learning it "
-                "(f2) %.1f ms\n",
-                f, f / c3, f2);
+    std::printf(
+        "a pass painted from what was learned (f) %.1f ms: %.2f times (c3); learning it "
+        "(f2) %.1f ms\n",
+        f, f / c3, f2);
   }
   PrintPieces(reporter);
   benchmark::Shutdown();

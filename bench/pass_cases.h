@@ -108,36 +108,43 @@ void Lines(benchmark::State& state) {
   }
 }
 
+// PassLines() onto `surface` in frames of kLinesPerFrame lines, with
+// `endFrame` called at each frame's end and, when `paced` is given, the rest
+// of each 60 Hz frame spent asleep outside the timing: the wait is not the
+// drawing's cost; what it leaves behind is.
+template <class Surface, class EndFrame>
+void DrawInFrames(Surface& surface, benchmark::State* paced, EndFrame endFrame) {
+  const std::vector<Line>& lines = PassLines();
+  auto frameEnd = paced != nullptr ? std::chrono::steady_clock::now() + kFrame
+                                   : std::chrono::steady_clock::time_point{};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    surface.DrawLine(lines[i].from, lines[i].to, lines[i].colour);
+    if ((i + 1) % kLinesPerFrame == 0) {
+      endFrame();
+      if (paced != nullptr) {
+        paced->PauseTiming();
+        std::this_thread::sleep_until(frameEnd);
+        frameEnd += kFrame;
+        paced->ResumeTiming();
+      }
+    }
+  }
+}
+
 template <class Surface>
 void LinesFlushedPerFrame(benchmark::State& state) {
-  const std::vector<Line>& lines = PassLines();
   Surface surface(kScreen.width, kScreen.height);
   for (auto _ : state) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      surface.DrawLine(lines[i].from, lines[i].to, lines[i].colour);
-      if ((i + 1) % kLinesPerFrame == 0) benchmark::DoNotOptimize(surface.TakeDamage());
-    }
+    DrawInFrames(surface, nullptr, [&surface] { benchmark::DoNotOptimize(surface.TakeDamage()); });
     benchmark::DoNotOptimize(surface.TakeDamage());
   }
 }
 
 template <class Surface>
 void LinesPacedPerFrame(benchmark::State& state) {
-  const std::vector<Line>& lines = PassLines();
   Surface surface(kScreen.width, kScreen.height);
   for (auto _ : state) {
-    auto frameEnd = std::chrono::steady_clock::now() + kFrame;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      surface.DrawLine(lines[i].from, lines[i].to, lines[i].colour);
-      if ((i + 1) % kLinesPerFrame == 0) {
-        benchmark::DoNotOptimize(surface.TakeDamage());
-        // The wait is not the drawing's cost; what it leaves behind is.
-        state.PauseTiming();
-        std::this_thread::sleep_until(frameEnd);
-        frameEnd += kFrame;
-        state.ResumeTiming();
-      }
-    }
+    DrawInFrames(surface, &state, [&surface] { benchmark::DoNotOptimize(surface.TakeDamage()); });
     benchmark::DoNotOptimize(surface.TakeDamage());
   }
 }

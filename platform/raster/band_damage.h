@@ -28,10 +28,15 @@ class BandDamage {
   static constexpr std::int32_t kBandShift = 5;
   static constexpr std::int32_t kBandRows = std::int32_t{1} << kBandShift;
 
+  // How many bands `height` rows make (a negative height counts as 0).
+  static std::size_t BandsOf(std::int32_t height) {
+    return static_cast<std::size_t>((std::max(height, std::int32_t{0}) + kBandRows - 1) >>
+                                    kBandShift);
+  }
+
   // For a surface of `height` rows; no damage.
   void SetHeight(std::int32_t height) {
-    const auto bands =
-        static_cast<std::size_t>((std::max(height, std::int32_t{0}) + kBandRows - 1) >> kBandShift);
+    const std::size_t bands = BandsOf(height);
     left_.assign(bands, kNone);
     right_.assign(bands, 0);
     top_.assign(bands, kNone);
@@ -67,8 +72,7 @@ class BandDamage {
   void Take(std::vector<TRect>& bands) {
     bands.clear();
     if (!learned_.empty()) {
-      bands.swap(learned_);
-      learned_.clear();
+      bands.swap(learned_);  // leaves learned_ empty
       box_ = {};
       return;
     }
@@ -112,7 +116,8 @@ class BandDamage {
   }
 
   void AddToBands(const TRect& box) {
-    for (std::int32_t band = box.top >> kBandShift; band <= (box.bottom - 1) >> kBandShift; ++band) {
+    for (std::int32_t band = box.top >> kBandShift; band <= (box.bottom - 1) >> kBandShift;
+         ++band) {
       const auto at = static_cast<std::size_t>(band);
       left_[at] = std::min(left_[at], box.left);
       right_[at] = std::max(right_[at], box.right);
@@ -143,10 +148,7 @@ class CellDamage {
   // For a surface of `width` x `height`; nothing painted.
   void SetSize(std::int32_t width, std::int32_t height) {
     cellsPerBand_ = (std::max(width, std::int32_t{0}) + kCellColumns - 1) >> kCellShift;
-    const std::int32_t bands =
-        (std::max(height, std::int32_t{0}) + BandDamage::kBandRows - 1) >> BandDamage::kBandShift;
-    cells_.assign(static_cast<std::size_t>(cellsPerBand_) * static_cast<std::size_t>(bands),
-                  kEmpty);
+    cells_.assign(static_cast<std::size_t>(cellsPerBand_) * BandDamage::BandsOf(height), kEmpty);
     box_ = {};
   }
 

@@ -92,6 +92,6 @@ void FrameLearner::Learn(const PackedLine* lines, std::size_t count, const std::
       store.AddGroup(group_, survivors);
     }
   }
-  damage_.Take(bands_);
-  store.EndFrame(frame, bands_);
+  damage_.Take(rects_);
+  store.EndFrame(frame, rects_);
 }

@@ -37,5 +37,5 @@ class FrameLearner {
   std::vector<std::uint32_t> distinct_;
   SurvivorGroup group_;
   CellDamage damage_;
-  std::vector<TRect> bands_;
+  std::vector<TRect> rects_;
 };

@@ -85,7 +85,8 @@ void SurvivorStore::AddGroup(const SurvivorGroup& group, std::size_t survivors) 
   assert(size > kHeaderBytes);
   std::vector<std::uint8_t>& bytes = learning_.bytes;
   if (bytes.size() + size > bytes.capacity()) {
-    bytes.reserve(std::max(bytes.size() + size, bytes.capacity() + bytes.capacity() / 4 + kGrowthBytes));
+    bytes.reserve(
+        std::max(bytes.size() + size, bytes.capacity() + bytes.capacity() / 4 + kGrowthBytes));
   }
   bytes.insert(bytes.end(), group.Data(), group.Data() + size);
   ++learning_.groups;

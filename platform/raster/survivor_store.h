@@ -21,10 +21,9 @@
 // and the store holds what its learned frames need plus one frame.
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/raster/line_raster.h"

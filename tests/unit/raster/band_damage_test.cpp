@@ -1,9 +1,8 @@
 // Tests of damage kept in bands of rows: which rectangles a set of painted
 // boxes comes out as, how learned rectangles are taken, which runs of cells
 // a frame's painted pixels come out as, that taking the damage empties it,
-// and that a
-// drawing surface's bands hold every pixel it changed, for lines drawn one
-// by one and for passes painted from what an earlier pass learned.
+// and that a drawing surface's bands hold every pixel it changed, for lines
+// drawn one by one and for passes painted from what an earlier pass learned.
 #include "platform/raster/band_damage.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +26,17 @@ struct BandCase {
 
 void PrintTo(const BandCase& c, std::ostream* out) { *out << c.name; }
 
+// Takes `damage` into a vector that holds something beforehand, expecting
+// `want`; then again, expecting nothing.
+template <class Damage>
+void ExpectTakenOnce(Damage& damage, const std::vector<TRect>& want) {
+  std::vector<TRect> taken{{1, 2, 3, 4}};  // emptied first
+  damage.Take(taken);
+  EXPECT_EQ(taken, want);
+  damage.Take(taken);
+  EXPECT_TRUE(taken.empty()) << "damage is taken only once";
+}
+
 class BandDamageTest : public testing::TestWithParam<BandCase> {};
 
 TEST_P(BandDamageTest, TakesOneRectangleForEachBandPaintedIn) {
@@ -39,12 +49,8 @@ TEST_P(BandDamageTest, TakesOneRectangleForEachBandPaintedIn) {
     box = Union(box, rect);
   }
   EXPECT_EQ(damage.Box(), box);
-  std::vector<TRect> bands{{1, 2, 3, 4}};  // emptied first
-  damage.Take(bands);
-  EXPECT_EQ(bands, c.bands);
+  ExpectTakenOnce(damage, c.bands);
   EXPECT_TRUE(damage.Box().Empty());
-  damage.Take(bands);
-  EXPECT_TRUE(bands.empty()) << "damage is taken only once";
 }
 
 constexpr std::int32_t kRows = BandDamage::kBandRows;
@@ -101,10 +107,7 @@ TEST(BandDamage, LearnedRectanglesAreTakenAsAddedUnlessOtherDamageComes) {
 
   damage.AddLearned(learned);
   EXPECT_EQ(damage.Box(), (TRect{0, 0, 50, kRows + 1}));
-  damage.Take(taken);
-  EXPECT_EQ(taken, learned);
-  damage.Take(taken);
-  EXPECT_TRUE(taken.empty()) << "damage is taken only once";
+  ExpectTakenOnce(damage, learned);
 
   const std::vector<TRect> folded{{0, 0, 50, 3}, {5, kRows, 60, kRows + 2}};
   damage.AddLearned(learned);
@@ -147,11 +150,7 @@ TEST_P(CellDamageTest, TakesARectangleForEachRunOfCellsPainted) {
   CellDamage damage;
   damage.SetSize(c.width, c.height);
   for (const TPoint& pixel : c.pixels) damage.AddPixel(pixel.x, pixel.y);
-  std::vector<TRect> rects{{1, 2, 3, 4}};  // emptied first
-  damage.Take(rects);
-  EXPECT_EQ(rects, c.rects);
-  damage.Take(rects);
-  EXPECT_TRUE(rects.empty()) << "taken only once";
+  ExpectTakenOnce(damage, c.rects);
 }
 
 constexpr std::int32_t kCell = CellDamage::kCellColumns;
