@@ -23,11 +23,6 @@ namespace {
 // The polar angle in radians, as every evaluation of the offsets has it.
 long double Theta(double angle) { return kTwoPi * static_cast<long double>(angle) / 360; }
 
-// Whether v lies within `margin` of a half-integer, where rounding turns.
-bool NearRoundingTurn(long double v, long double margin) {
-  return std::fabs(v - std::floor(v) - 0.5L) <= margin;
-}
-
 }  // namespace
 
 Offset ExactPolarOffset(double radius, double angle) {
@@ -37,29 +32,14 @@ Offset ExactPolarOffset(double radius, double angle) {
 }
 
 Offset QuickPolarOffset(double radius, double angle) {
-  if constexpr (!kHasX87) {
-    const BoundedPair values = DoublePolarValues(radius, angle);
-    const std::optional<std::int32_t> dx = DecidedRound(values.x);
-    const std::optional<std::int32_t> dy = DecidedRound(values.y);
-    if (dx && dy) return {*dx, *dy};
-    return ExactPolarOffset(radius, angle);
-  }
-  const long double theta = Theta(angle);
-  const long double r = radius;
-  // The double sine and cosine differ from the extended ones by the rounding
-  // of theta to a double (|theta| 2^-53 at most) and their own errors (under
-  // an ulp each), so the offsets differ by less than |r| (|theta| + 3) 2^-53;
-  // the margin is 2^11 times that. Huge or non-finite arguments take the
-  // literal path.
-  const long double margin = std::fabs(r) * (std::fabs(theta) + 4) * 0x1p-42L;
-  if (!(margin < 0.25L) || !(std::fabs(r) < 0x1p30L)) return ExactPolarOffset(radius, angle);
-  const double t = static_cast<double>(theta);
-  const long double x = r * std::cos(t);
-  const long double y = r * std::sin(t);
-  if (NearRoundingTurn(x, margin) || NearRoundingTurn(y, margin)) {
-    return ExactPolarOffset(radius, angle);
-  }
-  return {RoundToInt(x), RoundToInt(y)};
+  // Double sines are several times faster than extended ones, and all
+  // SSE arithmetic: the extended path is taken only where a value lies
+  // within its bound of a rounding turn, or is huge, or is not a number.
+  const BoundedPair values = DoublePolarValues(radius, angle);
+  const std::optional<std::int32_t> dx = DecidedRound(values.x);
+  const std::optional<std::int32_t> dy = DecidedRound(values.y);
+  if (dx && dy) return {*dx, *dy};
+  return ExactPolarOffset(radius, angle);
 }
 
 Swing ExactAnchorSwing(double a) {

@@ -6,10 +6,11 @@
 // the same order.
 //
 // The literal definitions are evaluated in this machine's long double,
-// which defines the figure only where it is the x87's format. Elsewhere the
-// memoized forms take the double-precision path (figure/double_path.h),
-// which gives the x87's integers wherever it decides the rounding: for every
-// argument of a pass, as the tests show on x86-64.
+// which defines the figure only where it is the x87's format. The quick
+// forms take their integers from the double-precision path
+// (figure/double_path.h) wherever it decides the rounding, which it does
+// for every polar call of a pass, and from the literal definitions
+// elsewhere: on the x87 that is the definition itself.
 #pragma once
 
 #include <cstdint>
@@ -30,11 +31,8 @@ struct Offset {
 // sinl per call.
 Offset ExactPolarOffset(double radius, double angle);
 
-// On the x87: the same integers as ExactPolarOffset, for every argument,
-// mostly found with double-precision sines and cosines: those are a few
-// times faster, and they are used only where their error, bounded far below
-// 2^-40 of the offset, cannot move the rounding. Elsewhere: the double
-// path's integers where it decides them, ExactPolarOffset's otherwise.
+// The same integers as ExactPolarOffset on the x87, for every argument:
+// the double path's where it decides them, ExactPolarOffset's otherwise.
 Offset QuickPolarOffset(double radius, double angle);
 
 // The same integers as QuickPolarOffset, for every argument.

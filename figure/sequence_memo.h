@@ -8,12 +8,15 @@
 // computed, and appended while the memo is still recording the first run.
 // Every result is therefore the function's own result for exactly those
 // arguments: the memo changes only how fast it is found. Storage is a fixed
-// static array, so using the memo never allocates.
+// static array, so using the memo never allocates; the first run fills it
+// quickly, so it asks for large pages when it starts recording.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+
+#include "platform/memory/large_pages.h"
 
 namespace figure {
 
@@ -31,6 +34,7 @@ class SequenceMemo {
       return entries_[0].value;
     }
     const Value value = compute(key);
+    if (size_ == 0) AdviseLargePages(entries_.data(), sizeof(entries_));
     if (next_ == size_ && size_ < Capacity) {
       entries_[size_++] = {key, value};
       next_ = size_;

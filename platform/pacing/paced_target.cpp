@@ -54,9 +54,17 @@ void PacedLineTarget::FrameOnTime(PaceEnvironment::Clock::time_point now) {
   environment_.PresentFrame();
   linesSinceCheck_ = 0;
   // Frames keep their rhythm; one that is already late is not followed by
-  // a burst of catch-up frames.
+  // a burst of catch-up frames, but by the rhythm's first frame after now.
+  // So the frames after it end at the very lines they end at in a pass that
+  // was never late, which a drawing surface that learns from the last pass
+  // (pass_replay.h) can go on painting from what it learned.
   nextFrame_ += settings_.frameInterval;
-  if (nextFrame_ <= now) nextFrame_ = now + settings_.frameInterval;
+  if (nextFrame_ <= now) {
+    const auto interval = settings_.frameInterval;
+    nextFrame_ = interval > interval.zero()
+                     ? nextFrame_ + ((now - nextFrame_) / interval + 1) * interval
+                     : now;
+  }
   linesDueAtNextFrame_ = paceStart_ ? LinesDueAt(nextFrame_) : kNeverDue;
 }
 

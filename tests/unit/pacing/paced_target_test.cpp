@@ -50,9 +50,15 @@ class ScriptedScreen : public PaceEnvironment, public LineTarget {
     lines_.push_back({from, to, colour});
     ++unfinishedLines_;
     now_ += costPerLine_;
+    if (lines_.size() == stallAtLine_) now_ += stall_;
   }
 
   void Idle(Clock::duration gap) { now_ += gap; }
+  // The machine stops for `stall` after drawing line number `line`.
+  void StallAfter(std::size_t line, Clock::duration stall) {
+    stallAtLine_ = line;
+    stall_ = stall;
+  }
 
   struct Line {
     TPoint from, to;
@@ -65,6 +71,8 @@ class ScriptedScreen : public PaceEnvironment, public LineTarget {
   std::vector<std::size_t> linesShown_;  // lines drawn at each frame
   std::vector<Line> lines_;
   std::size_t unfinishedLines_ = 0;
+  std::size_t stallAtLine_ = 0;
+  Clock::duration stall_{};
 };
 
 // Draws `count` lines as one handler; returns how long the handler took.
@@ -180,6 +188,41 @@ TEST(PacedTarget, LinesOutsideAHandlerAreShownButNeverWaitedFor) {
   EXPECT_TRUE(screen.sleeps_.empty());
   // 100 ms of drawing at 60 frames a second.
   EXPECT_NEAR(static_cast<double>(screen.frames_.size()), 6.0, 1.0);
+}
+
+TEST(PacedTarget, AFrameLateByIntervalsIsFollowedByTheRhythmNotABurst) {
+  // The machine stalls in the middle of a pass. The late frame is shown at
+  // once; the next comes at the rhythm's first frame after it, and from
+  // there on every frame shows at the time and with the lines of a pass
+  // that never stalled.
+  const auto interval = PaceSettings{}.frameInterval;
+  ScriptedScreen steady(Clock::duration::zero());
+  PacedLineTarget steadyPace(steady, steady);
+  RunHandler(steadyPace, steady, kPassLines);
+  for (const auto stall : {milliseconds(17), milliseconds(58), milliseconds(200)}) {
+    ScriptedScreen stalled(Clock::duration::zero());
+    stalled.StallAfter(kPassLines / 2, stall);
+    PacedLineTarget stalledPace(stalled, stalled);
+    RunHandler(stalledPace, stalled, kPassLines);
+    const std::vector<Clock::time_point>& frames = stalled.frames_;
+    std::size_t late = 1;
+    while (late < frames.size() && frames[late] - frames[late - 1] <= interval) ++late;
+    ASSERT_LT(late + 1, frames.size()) << stall.count() << " ms: no late frame";
+    const auto same = std::find(steady.frames_.begin(), steady.frames_.end(), frames[late + 1]);
+    ASSERT_NE(same, steady.frames_.end()) << stall.count() << " ms: off the rhythm";
+    const auto from = static_cast<std::size_t>(same - steady.frames_.begin());
+    EXPECT_EQ(std::vector(frames.begin() + static_cast<std::ptrdiff_t>(late + 1), frames.end()),
+              std::vector(same, steady.frames_.end()))
+        << stall.count() << " ms";
+    EXPECT_EQ(std::vector(stalled.linesShown_.begin() + static_cast<std::ptrdiff_t>(late + 1),
+                          stalled.linesShown_.end()),
+              std::vector(steady.linesShown_.begin() + static_cast<std::ptrdiff_t>(from),
+                          steady.linesShown_.end()))
+        << stall.count() << " ms";
+    // No catch-up: the frames the stall swallowed are not shown.
+    EXPECT_LE(frames.size() + static_cast<std::size_t>(stall / interval), steady.frames_.size() + 1)
+        << stall.count() << " ms";
+  }
 }
 
 TEST(PacedTarget, AShortHandlerIsShownWhenItReturns) {
