@@ -1,10 +1,11 @@
-// Large pages for a big buffer that fills soon after it is made, such as
-// the memo of a pass's trigonometry. Each 4 KiB page touched for the first
-// time costs the kernel a fault; on a virtual machine such a fault costs
-// 10 to 20 us, so the 3,500 pages of that memo cost the program's first
-// pass 40 to 70 ms. Backed by 2 MiB pages where the kernel offers them
-// (Linux, transparent huge pages on request), the same memory faults
-// seven times. Elsewhere, and where the kernel declines, nothing changes.
+// Large pages for big buffers that fill soon after they are made: the memo
+// of a pass's trigonometry and the record of its lines. Each 4 KiB page
+// touched for the first time costs the kernel a fault; on a virtual
+// machine such a fault costs 10 to 20 us, so the 5,300 pages of those two
+// cost the program's first pass 50 to 100 ms. Backed by 2 MiB pages where
+// the kernel offers them (Linux, transparent huge pages on request), the
+// same memory faults a dozen times. Elsewhere, and where the kernel
+// declines, nothing changes.
 //
 // Only whole large pages inside a buffer are asked for, so a buffer that is
 // filled only in part holds at most one large page it does not use.
@@ -12,6 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -36,3 +39,32 @@ inline void AdviseLargePages(void* data, std::size_t bytes) {
   (void)bytes;
 #endif
 }
+
+// An allocator whose blocks of a large page or more start on a large-page
+// boundary and are advised as above; smaller ones are plain.
+template <class T>
+struct LargePageAllocator {
+  using value_type = T;
+
+  LargePageAllocator() = default;
+  template <class U>
+  explicit LargePageAllocator(const LargePageAllocator<U>& /*other*/) {}
+
+  T* allocate(std::size_t count) {
+    const std::size_t bytes = count * sizeof(T);
+    if (bytes < kLargePageBytes) return std::allocator<T>().allocate(count);
+    void* const data = ::operator new(bytes, std::align_val_t{kLargePageBytes});
+    AdviseLargePages(data, bytes);
+    return static_cast<T*>(data);
+  }
+
+  void deallocate(T* data, std::size_t count) {
+    if (count * sizeof(T) < kLargePageBytes) {
+      std::allocator<T>().deallocate(data, count);
+    } else {
+      ::operator delete(data, std::align_val_t{kLargePageBytes});
+    }
+  }
+
+  friend bool operator==(const LargePageAllocator&, const LargePageAllocator&) { return true; }
+};

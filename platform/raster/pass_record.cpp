@@ -50,7 +50,7 @@ void PassRecord::KeepLines(std::size_t lines) {
 }
 
 void PassRecord::Release() {
-  std::vector<PackedLine>().swap(lines_);
+  LineStore().swap(lines_);
   std::vector<std::size_t>().swap(cuts_);
   size_ = {};
 }

@@ -3,7 +3,9 @@
 // the surface size it was drawn at. A later pass is compared with it line by
 // line. Storage for the longest pass recorded is reserved once and filled
 // as lines come, so only the pages a pass uses are ever resident, and the
-// record never moves while it grows.
+// record never moves while it grows. A pass fills it within a second, so
+// its room is large pages, all but the last mebibyte, which a pass fills
+// only in part (platform/memory/large_pages.h).
 #pragma once
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/memory/large_pages.h"
 #include "platform/raster/raster_types.h"
 
 // A line's two end points, 16 bits each coordinate, in one word: equal lines
@@ -24,8 +27,9 @@ TPoint PackedTo(PackedLine line);
 
 class PassRecord {
  public:
-  // Lines recorded at most: a pass is 900,000.
-  static constexpr std::size_t kMostLines = std::size_t{1} << 20;
+  // Lines recorded at most: a pass is 900,000. The room is 7 MiB: three
+  // large pages and one mebibyte of small ones.
+  static constexpr std::size_t kMostLines = (std::size_t{7} << 20) / sizeof(PackedLine);
 
   std::size_t Lines() const { return lines_.size(); }
   PackedLine Line(std::size_t index) const { return lines_[index]; }
@@ -53,7 +57,8 @@ class PassRecord {
   void Release();
 
  private:
-  std::vector<PackedLine> lines_;
+  using LineStore = std::vector<PackedLine, LargePageAllocator<PackedLine>>;
+  LineStore lines_;
   std::vector<std::size_t> cuts_;
   TSize size_;
 };

@@ -9,6 +9,7 @@
 void PassReplay::BeginPass(TSize size) {
   lines_ = 0;
   frameStart_ = 0;
+  drawnTo_ = 0;
   nextCut_ = 0;
   ownCuts_.clear();
   counts_ = {};
@@ -77,10 +78,11 @@ void PassReplay::Record(TPoint from, TPoint to) {
 }
 
 void PassReplay::DrawFrame(PresentPath& path) {
-  for (std::size_t line = frameStart_; line < lines_; ++line) {
+  for (std::size_t line = std::max(frameStart_, drawnTo_); line < lines_; ++line) {
     const PackedLine packed = record_.Line(line);
     path.DrawNow(PackedFrom(packed), PackedTo(packed), colours_[line - frameStart_]);
   }
+  drawnTo_ = lines_;
 }
 
 void PassReplay::Diverge(PresentPath& path) {
@@ -103,16 +105,31 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
   bool replayed = false;
   switch (mode_) {
     case Mode::kFollowing:
-      if (ownCuts_.empty() && nextCut_ < record_.Cuts() && record_.Cut(nextCut_) == lines_) {
-        ReplayFrame(path, pixels, width, height);
-        damage.AddLearned(store_.Damage(nextCut_));
-        ++nextCut_;
-        replayed = true;
-      } else {
-        DrawFrame(path);
-        ++counts_.framesDrawn;
-        TakeCut();
+      if (ownCuts_.empty() && nextCut_ < record_.Cuts()) {
+        if (lines_ < record_.Cut(nextCut_)) {
+          // A frame shown before the record's cut (a late one, shown when
+          // the clock was looked at): its lines so far are drawn, and it
+          // goes on. Its end is still painted from what was learned, which
+          // writes every pixel its lines touch.
+          DrawFrame(path);
+          return false;
+        }
+        std::size_t last = nextCut_;
+        while (last + 1 < record_.Cuts() && record_.Cut(last) < lines_) ++last;
+        if (record_.Cut(last) == lines_) {
+          // One frame of the record or more, when a late frame was shown
+          // in place of the one the record ends here.
+          for (; nextCut_ <= last; ++nextCut_) {
+            ReplayFrame(path, pixels, width, height);
+            damage.AddLearned(store_.Damage(nextCut_));
+          }
+          replayed = true;
+          break;
+        }
       }
+      DrawFrame(path);
+      ++counts_.framesDrawn;
+      TakeCut();
       break;
     case Mode::kRecording:
       record_.AddCut();
@@ -126,19 +143,23 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
 
 void PassReplay::ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
                              std::int32_t height) {
+  // Record frame nextCut_, which may be one of several that end here: its
+  // lines and their colours lie `offset` lines into the pass's frame.
+  const std::size_t begin = nextCut_ == 0 ? 0 : record_.Cut(nextCut_ - 1);
+  const std::size_t end = record_.Cut(nextCut_);
+  assert(begin >= frameStart_ && end <= lines_);
+  const std::size_t offset = begin - frameStart_;
   if (!store_.Learned(nextCut_)) {
     // The frame's lines in their owner numbers, then their survivors.
-    for (std::size_t line = frameStart_; line < lines_; ++line) {
+    for (std::size_t line = begin; line < end; ++line) {
       const PackedLine packed = record_.Line(line);
-      path.DrawNow(PackedFrom(packed), PackedTo(packed),
-                   static_cast<std::uint32_t>(line - frameStart_));
+      path.DrawNow(PackedFrom(packed), PackedTo(packed), static_cast<std::uint32_t>(line - begin));
     }
     path.PaintHeld();
-    learner_.Learn(record_.LinesFrom(frameStart_), lines_ - frameStart_, pixels, width, height,
-                   nextCut_, store_);
+    learner_.Learn(record_.LinesFrom(begin), end - begin, pixels, width, height, nextCut_, store_);
     ++counts_.framesLearned;
   }
-  store_.Paint(nextCut_, colours_.get(), pixels, width);
+  store_.Paint(nextCut_, colours_.get() + offset, pixels, width);
   ++counts_.framesReplayed;
   counts_.survivorsPainted += store_.Survivors(nextCut_);
 }

@@ -11,9 +11,15 @@
 // numbers instead of colours. So the second pass learns, and every pass
 // from the third on paints only survivors.
 //
-// A cut where the record has none (a late frame, or one early) sends that
-// frame's lines down the surface's own path, in the colours kept, and so
-// does every frame until the pass cuts where the record has a cut again;
+// A frame shown before the record's cut, as a late frame is (shown where
+// the clock was looked at, and the frame after it then ends at the
+// record's next cut but one), sends its lines so far down the surface's
+// own path, in the colours kept, and goes on: the cut after it still
+// paints every frame of the record that ends there from what was learned,
+// since that writes every pixel their lines touch. Any other cut where
+// the record has none sends that frame's lines down the surface's own
+// path, and so does every frame until the pass cuts where the record has
+// a cut again;
 // the record then takes this pass's cuts in between in place of its own,
 // so that the next pass learns the frames that changed, and the frames
 // after them go on as before. A line unlike the record's, or a pass that goes on past it,
@@ -95,11 +101,13 @@ class PassReplay {
 
   bool TakeInPass(TPoint from, TPoint to, std::uint32_t pixel, PresentPath& path);
   void Record(TPoint from, TPoint to);
-  // The lines of the frame so far, in their colours, down `path`.
+  // The lines of the frame so far that have not gone down `path` yet, in
+  // their colours, down `path`.
   void DrawFrame(PresentPath& path);
   // Where the pass stops following the record.
   void Diverge(PresentPath& path);
-  // The frame that ends now is painted from what was learned.
+  // Record frame nextCut_, which ends at or before now, is painted from
+  // what was learned.
   void ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
                    std::int32_t height);
   // A cut that is not the record's next one: the frame is drawn, and the
@@ -119,6 +127,9 @@ class PassReplay {
   std::unique_ptr<std::uint32_t[]> colours_;
   std::size_t lines_ = 0;       // lines drawn in this pass
   std::size_t frameStart_ = 0;  // lines drawn before this frame
+  // While following: lines before this one have gone down the surface's
+  // own path already (a frame shown before the record's cut).
+  std::size_t drawnTo_ = 0;
   // While following: the record's first cut after frameStart_, which is
   // 0 or the cut before it, while the pass's cuts are the record's.
   std::size_t nextCut_ = 0;

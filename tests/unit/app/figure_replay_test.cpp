@@ -77,7 +77,11 @@ class FrameCutter : public LineTarget {
   void Cut() {
     replayed_.Flush();
     plain_.Flush();
-    ASSERT_EQ(replayed_.TakeDamage(), plain_.TakeDamage())
+    // The replayed damage holds the plain one; it is larger only where a
+    // frame shown before the record's cut was painted whole at the cut.
+    const TRect replayedDamage = replayed_.TakeDamage();
+    const TRect plainDamage = plain_.TakeDamage();
+    ASSERT_EQ(Union(replayedDamage, plainDamage), replayedDamage)
         << "pass " << number_ << ", after " << lines_ << " lines";
     const std::size_t area =
         static_cast<std::size_t>(plain_.Width()) * static_cast<std::size_t>(plain_.Height());
@@ -174,9 +178,13 @@ TEST_P(FigureReplay, EveryFrameHoldsTheLinesDrawnOneByOne) {
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(relearned.framesReplayed, kFramesPerPass);
   EXPECT_EQ(relearned.framesLearned, 2u);
-  // Back on time: the same again.
-  EXPECT_EQ(Pass().framesReplayed, kFramesPerPass - 2);
+  // Back on time: frame 20 is shown before the record's cut, and the cut
+  // after it paints both of the record's frames from what was learned.
+  const PassReplay::Counts onTime = Pass();
   ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(onTime.framesReplayed, kFramesPerPass);
+  EXPECT_EQ(onTime.framesLearned, 0u);
+  EXPECT_EQ(onTime.framesDrawn, 0u);
 
   // A resize between passes, then one in the middle of a pass.
   Resize(c.other);

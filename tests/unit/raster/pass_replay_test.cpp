@@ -118,9 +118,12 @@ struct ReplayCase {
   Change change;
   // The frame of the changed pass where the change comes.
   std::size_t frame;
-  // Frames of the changed pass painted from what was learned: those
-  // before a changed line; all but the frames from a moved cut to the
-  // next cut the record shares.
+  // Frames of the record painted from what was learned in the changed
+  // pass: those before a changed line; all but the frames from a cut
+  // moved later to the next cut the record shares; all of them when a
+  // frame is shown before the record's cut (a cut earlier, or an extra
+  // one) or a cut is missing, since the record's cut after it still
+  // paints every frame that ends there.
   std::size_t replayed;
 };
 
@@ -275,9 +278,13 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
   }
   EXPECT_EQ(twins.Counts().framesLearned, 0u);
   // A line that cannot be recorded ends the record: the frames after it
-  // are drawn as they come.
-  EXPECT_EQ(twins.Counts().framesReplayed,
-            c.change == Change::kFarLine ? c.frame : changed.Cuts());
+  // are drawn as they come. Cuts that come before the record's, or skip
+  // one, leave the record's cuts as they were.
+  const bool recordKept = c.change == Change::kEarlyCut || c.change == Change::kExtraCut ||
+                          c.change == Change::kMissingCut;
+  EXPECT_EQ(twins.Counts().framesReplayed, c.change == Change::kFarLine ? c.frame
+                                           : recordKept                 ? base.Cuts()
+                                                                        : changed.Cuts());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -286,10 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplayCase{"Line", 64, 48, Change::kLine, 3, 3},
                     ReplayCase{"LineInFirstFrame", 61, 37, Change::kLine, 0, 0},
                     ReplayCase{"LateCut", 64, 48, Change::kLateCut, 4, 10},
-                    // Before the second flush at 1,500 lines: a frame more.
-                    ReplayCase{"EarlyCut", 64, 48, Change::kEarlyCut, 2, 11},
-                    ReplayCase{"ExtraCut", 64, 48, Change::kExtraCut, 5, 11},
-                    ReplayCase{"MissingCut", 61, 37, Change::kMissingCut, 7, 10},
+                    ReplayCase{"EarlyCut", 64, 48, Change::kEarlyCut, 2, 12},
+                    ReplayCase{"ExtraCut", 64, 48, Change::kExtraCut, 5, 12},
+                    ReplayCase{"MissingCut", 61, 37, Change::kMissingCut, 7, 12},
                     ReplayCase{"EndsEarly", 64, 48, Change::kEndsEarly, 6, 6},
                     ReplayCase{"Longer", 64, 48, Change::kLonger, 12, 12},
                     ReplayCase{"FarLine", 64, 48, Change::kFarLine, 8, 8},
@@ -300,20 +306,40 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplayCase{"OneColumn", 1, 40, Change::kLine, 1, 1}),
     CaseName);
 
-// Late frames move a cut back and forth, twice each way: the first pass
-// draws the frames between the moved cut and the next shared one, the
-// second learns them again, and what they held before is given back
-// rather than kept beside the new.
+// While the second pass learns, a frame shown before the record's cut (a
+// late frame) and one whose cut is skipped are still learned whole at the
+// record's cuts, and the next pass paints every frame from what was learned.
+TEST(PassReplay, FramesShownEarlyWhileLearningAreLearnedWhole) {
+  const Pass base = MakePass(64, 48, 5);
+  Pass late = Changed(base, Change::kExtraCut, 3);
+  late = Changed(late, Change::kMissingCut, 8);
+  ReplayTwins twins(64, 48);
+  twins.Run(base, 1);
+  twins.Run(late, 2);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(twins.Counts().framesLearned, base.Cuts());
+  EXPECT_EQ(twins.Counts().framesDrawn, 0u);
+  twins.Run(late, 3);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(twins.Counts().framesLearned, 0u);
+  EXPECT_EQ(twins.Counts().framesReplayed, base.Cuts());
+}
+
+// Late frames move a cut later and later: each move is drawn by the
+// surface's own path in the pass that makes it and learned again in the
+// next, and what the frames held before is given back rather than kept
+// beside the new.
 TEST(PassReplay, LearningAgainHoldsNoMoreThanTheFramesNeed) {
   const Pass base = MakePass(96, 64, 11);
-  const Pass late = Changed(base, Change::kLateCut, 4);
   ReplayTwins twins(96, 64);
   std::size_t number = 0;
   for (int i = 0; i < 2; ++i) twins.Run(base, ++number);
   const std::size_t learned = twins.Counts().learnedBytes;
   ASSERT_GT(learned, 0u);
+  Pass moved = base;
   for (int i = 0; i < 24; ++i) {
-    twins.Run(i % 4 < 2 ? late : base, ++number);
+    if (i % 2 == 0) moved = Changed(moved, Change::kLateCut, 4);
+    twins.Run(moved, ++number);
     if (HasFatalFailure()) return;
     if (i % 2 == 1) {
       EXPECT_GT(twins.Counts().framesLearned, 0u) << "pass " << number;
