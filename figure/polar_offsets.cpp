@@ -49,10 +49,8 @@ Swing ExactAnchorSwing(double a) {
 }
 
 Swing QuickAnchorSwing(double a) {
-  if constexpr (!kHasX87) {
-    const BoundedPair values = DoubleSwingValues(a);
-    if (DecidedRound(values.x) && DecidedRound(values.y)) return {values.x.value, values.y.value};
-  }
+  const BoundedPair values = DoubleSwingValues(a);
+  if (DecidedRound(values.x) && DecidedRound(values.y)) return {values.x.value, values.y.value};
   return ExactAnchorSwing(a);
 }
 

@@ -48,9 +48,10 @@ struct Swing {
 
 Swing ExactAnchorSwing(double a);
 
-// On the x87, ExactAnchorSwing. Elsewhere the double path's values where
-// they decide the anchor's rounding for every centre, and
-// ExactAnchorSwing's otherwise.
+// The double path's values where they decide the anchor's rounding for
+// every centre, and ExactAnchorSwing's otherwise: added to any centre
+// inside 32 bits and rounded, the same integers as ExactAnchorSwing's on
+// the x87, which is all the figure asks of them.
 Swing QuickAnchorSwing(double a);
 
 // The same values as QuickAnchorSwing, for every argument.

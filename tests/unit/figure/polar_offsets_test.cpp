@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "figure/extended_math.h"
 #include "figure/pass_shape.h"
 #include "figure/sequence_memo.h"
 #include "tests/unit/figure/pass_walk.h"
@@ -22,6 +23,7 @@ using figure::AnchorSwing;
 using figure::ExactAnchorSwing;
 using figure::ExactPolarOffset;
 using figure::PolarOffset;
+using figure::RoundToInt;
 
 // The calls of one pass, with its sums stored as the x87 stores them.
 PassArguments CallsOfAPass() {
@@ -37,9 +39,16 @@ TEST(PolarOffsetsTest, MemoizedEqualsLiteralForEveryCallOfAPass) {
       ASSERT_EQ(PolarOffset(c.radius, c.angle), ExactPolarOffset(c.radius, c.angle))
           << "pass " << pass << " call " << i << " radius " << c.radius << " angle " << c.angle;
     }
+    // The swing is only ever added to the centre and rounded.
     for (std::size_t i = 0; i < calls.figureAngles.size(); ++i) {
-      ASSERT_EQ(AnchorSwing(calls.figureAngles[i]), ExactAnchorSwing(calls.figureAngles[i]))
-          << "pass " << pass << " step " << i + 1;
+      const figure::Swing swing = AnchorSwing(calls.figureAngles[i]);
+      const figure::Swing exact = ExactAnchorSwing(calls.figureAngles[i]);
+      for (const std::int32_t centre : {0, 240, 540, 1080, 123457}) {
+        ASSERT_EQ(RoundToInt(swing.x + centre), RoundToInt(exact.x + centre))
+            << "pass " << pass << " step " << i + 1 << " centre " << centre;
+        ASSERT_EQ(RoundToInt(swing.y + centre), RoundToInt(exact.y + centre))
+            << "pass " << pass << " step " << i + 1 << " centre " << centre;
+      }
     }
   }
 }
