@@ -148,8 +148,9 @@ class CellDamage {
   // For a surface of `width` x `height`; nothing painted.
   void SetSize(std::int32_t width, std::int32_t height) {
     cellsPerBand_ = (std::max(width, std::int32_t{0}) + kCellColumns - 1) >> kCellShift;
-    cells_.assign(static_cast<std::size_t>(cellsPerBand_) * BandDamage::BandsOf(height), kEmpty);
-    box_ = {};
+    bands_ = static_cast<std::int32_t>(BandDamage::BandsOf(height));
+    cells_.assign(static_cast<std::size_t>(cellsPerBand_) * static_cast<std::size_t>(bands_),
+                  kEmpty);
   }
 
   // The pixel (x, y), within the surface, is painted.
@@ -160,21 +161,17 @@ class CellDamage {
     cell.right = std::max(cell.right, x + 1);
     cell.top = std::min(cell.top, y);
     cell.bottom = std::max(cell.bottom, y + 1);
-    box_ = Union(box_, TRect{x, y, x + 1, y + 1});
   }
 
   // The runs' rectangles, band by band, left to right, into `rects`
-  // (emptied first); then nothing painted.
+  // (emptied first); then nothing painted. A look at every cell, a few
+  // thousand, costs far less than keeping a box of the many pixels added.
   void Take(std::vector<TRect>& rects) {
     rects.clear();
-    if (box_.Empty()) return;
-    const std::int32_t firstCell = box_.left >> kCellShift;
-    const std::int32_t lastCell = (box_.right - 1) >> kCellShift;
-    for (std::int32_t band = box_.top >> BandDamage::kBandShift;
-         band <= (box_.bottom - 1) >> BandDamage::kBandShift; ++band) {
+    for (std::int32_t band = 0; band < bands_; ++band) {
       TRect* const row = cells_.data() + static_cast<std::ptrdiff_t>(band) * cellsPerBand_;
       TRect run{};
-      for (std::int32_t at = firstCell; at <= lastCell; ++at) {
+      for (std::int32_t at = 0; at < cellsPerBand_; ++at) {
         TRect& cell = row[at];
         if (cell.right > cell.left) {
           run = Union(run, cell);
@@ -186,13 +183,12 @@ class CellDamage {
       }
       if (!run.Empty()) rects.push_back(run);
     }
-    box_ = {};
   }
 
  private:
   static constexpr TRect kEmpty{std::numeric_limits<std::int32_t>::max(),
                                 std::numeric_limits<std::int32_t>::max(), 0, 0};
   std::int32_t cellsPerBand_ = 0;
+  std::int32_t bands_ = 0;
   std::vector<TRect> cells_;
-  TRect box_;
 };

@@ -19,15 +19,14 @@
 // since that writes every pixel their lines touch. Any other cut where
 // the record has none sends that frame's lines down the surface's own
 // path, and so does every frame until the pass cuts where the record has
-// a cut again;
-// the record then takes this pass's cuts in between in place of its own,
-// so that the next pass learns the frames that changed, and the frames
-// after them go on as before. A line unlike the record's, or a pass that goes on past it,
-// sends the frame so far down the surface's own path, cuts the record and
-// what was learned back to where the frame began, and records the rest of
-// the pass; the next pass learns from there. A resize forgets everything;
-// one in the middle of a pass leaves the rest of it unrecorded. Outside a
-// pass the replay does nothing.
+// a cut again; the record then takes this pass's cuts in between in place
+// of its own, so that the next pass learns the frames that changed, and
+// the frames after them go on as before. A line unlike the record's, or a
+// pass that goes on past it, sends the frame so far down the surface's own
+// path, cuts the record and what was learned back to where the frame
+// began, and records the rest of the pass; the next pass learns from
+// there. A resize forgets everything; one in the middle of a pass leaves
+// the rest of it unrecorded. Outside a pass the replay does nothing.
 #pragma once
 
 #include <cstddef>

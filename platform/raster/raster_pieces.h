@@ -3,9 +3,9 @@
 // the benchmark (bench/) also builds the engine with one piece left out, by
 // defining PELIMOR_WITHOUT_HELD_LINES, PELIMOR_WITHOUT_MERGING,
 // PELIMOR_WITHOUT_LANES, PELIMOR_WITHOUT_FETCH_AHEAD or
-// PELIMOR_WITHOUT_REPLAY. A piece left out is
-// left out at compile time, so the whole engine compiles to exactly the code
-// it would have without the switches.
+// PELIMOR_WITHOUT_REPLAY. A piece left out is left out at compile time, so
+// the whole engine compiles to exactly the code it would have without the
+// switches.
 //
 // The classes whose code the switches change (DrawingSurface and LineBatch)
 // sit in a namespace named for the build, inline so that everyone names them

@@ -77,10 +77,11 @@ start_maximized
 
 # The first passes fill the program's lasting allocations: its memoized
 # trigonometry grows while the first runs, and the second learns what the
-# passes after it are painted from. A frame that comes late moves where the
-# pass is cut, and what is learned of the frames about it waits for a pass
-# that repeats the cut: on a busy machine learning takes more passes. The
-# baseline comes once two passes in a row have left the memory as it was.
+# passes after it are painted from. A pass cut later than the one before
+# (a late frame in the pass that was recorded) leaves the frames about that
+# cut to be learned by a pass after it: on a busy machine learning takes
+# more passes. The baseline comes once two passes in a row have left the
+# memory as it was.
 readonly settled_kb=1024
 wait_for_pass 180000 || abort "no first pass was seen"
 wait_for_pass 180000 || abort "no second pass was seen"
