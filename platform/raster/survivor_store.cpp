@@ -5,12 +5,22 @@
 #include <array>
 #include <cassert>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 namespace {
 
 constexpr std::uint8_t kXMajor = 1;
 constexpr std::uint8_t kMajorBack = 2;
 constexpr std::uint8_t kMinorBack = 4;
+constexpr std::uint8_t kDirectionBits = 7;
+// A group's header in the store: the direction byte, then the owner as a
+// signed byte, its step from the group before's owner, and the offset in 3
+// bytes; or, with this bit in the direction byte, the owner and the offset
+// in 4 bytes each.
+constexpr std::uint8_t kLongHeader = 8;
+constexpr std::uint32_t kMostShortOffset = 0xFFFFFF;
+// SurvivorGroup's header, as it is written.
 constexpr std::size_t kHeaderBytes = 4 + 4 + 1;
 // A frame's buffer grows by a quarter and this much: a few copies while it
 // is first learned, and little room left unused.
@@ -76,19 +86,40 @@ void SurvivorStore::BeginFrame() {
   learning_.learned = true;
   learning_.groups = 0;
   learning_.survivors = 0;
+  learning_.lastOwner = 0;
   learning_.bytes.clear();
   learning_.damage.clear();
 }
 
-void SurvivorStore::AddGroup(const SurvivorGroup& group, std::size_t survivors) {
-  const std::size_t size = group.Size();
+void SurvivorStore::AddGroup(const SurvivorGroup& written, std::size_t survivors) {
+  const std::uint8_t* const group = written.Data();
+  const std::size_t size = written.Size();
   assert(size > kHeaderBytes);
   std::vector<std::uint8_t>& bytes = learning_.bytes;
+  // The group's bytes as written are as many as the store keeps, or more.
   if (bytes.size() + size > bytes.capacity()) {
     bytes.reserve(
         std::max(bytes.size() + size, bytes.capacity() + bytes.capacity() / 4 + kGrowthBytes));
   }
-  bytes.insert(bytes.end(), group.Data(), group.Data() + size);
+  const std::uint8_t* at = group;
+  const std::uint32_t owner = ReadWord(at);
+  const std::uint32_t offset = ReadWord(at);
+  const std::uint8_t direction = *at++;
+  const std::int64_t ownerStep = std::int64_t{owner} - std::int64_t{learning_.lastOwner};
+  if (ownerStep >= std::numeric_limits<std::int8_t>::min() &&
+      ownerStep <= std::numeric_limits<std::int8_t>::max() && offset <= kMostShortOffset) {
+    const std::uint8_t header[] = {
+        direction, static_cast<std::uint8_t>(static_cast<std::int8_t>(ownerStep)),
+        static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8),
+        static_cast<std::uint8_t>(offset >> 16)};
+    bytes.insert(bytes.end(), std::begin(header), std::end(header));
+  } else {
+    bytes.push_back(direction | kLongHeader);
+    PutWord(bytes, owner);
+    PutWord(bytes, offset);
+  }
+  learning_.lastOwner = owner;
+  bytes.insert(bytes.end(), at, group + size);
   ++learning_.groups;
   learning_.survivors += survivors;
 }
@@ -146,10 +177,21 @@ void SurvivorStore::Paint(std::size_t frame, const std::uint32_t* colours,
     }
   }
   const std::uint8_t* at = learned.bytes.data();
+  std::uint32_t owner = 0;
   for (std::size_t group = 0; group < learned.groups; ++group) {
-    const std::uint32_t colour = colours[ReadWord(at)];
-    std::uint32_t* pixel = pixels + ReadWord(at);
-    const std::ptrdiff_t* const move = moves_[*at++].data();
+    const std::uint8_t head = *at++;
+    const std::ptrdiff_t* const move = moves_[head & kDirectionBits].data();
+    std::uint32_t offset;
+    if ((head & kLongHeader) == 0) {
+      owner += static_cast<std::uint32_t>(static_cast<std::int8_t>(at[0]));
+      offset = std::uint32_t{at[1]} | std::uint32_t{at[2]} << 8 | std::uint32_t{at[3]} << 16;
+      at += 4;
+    } else {
+      owner = ReadWord(at);
+      offset = ReadWord(at);
+    }
+    const std::uint32_t colour = colours[owner];
+    std::uint32_t* pixel = pixels + offset;
     *pixel = colour;
     for (;;) {
       const std::uint8_t byte = *at++;

@@ -5,15 +5,20 @@
 // leaves the surface as drawing the frame's lines one by one would.
 //
 // A group is a survivor walk, a delta code along the line's own walk: a
-// header (the owner: the frame-relative number of the line's latest
-// drawing, which gives the colour; the first survivor's pixel offset; the
-// line's direction, three bits for whether x is major and the signs of the
-// major and minor steps), then one byte for each further survivor: the
-// move from the survivor before, k major steps (high nibble, 1 to 15) and m
-// minor ones (low nibble). A byte 0 ends the group; a byte 1 starts an
-// escaped move, k and m as two LEB128 numbers, for moves too long for a
-// byte. About one byte a survivor: a pass at 1920 x 1080 leaves about
-// 16 M survivors in its 60 frames.
+// header (a byte with the line's direction, three bits for whether x is
+// major and the signs of the major and minor steps; the owner, the
+// frame-relative number of the line's latest drawing, which gives the
+// colour, as a signed byte, its step from the group before's owner; the
+// first survivor's pixel offset in 3 bytes), then one byte for each
+// further survivor: the move from the survivor before, k major steps (high
+// nibble, 1 to 15) and m minor ones (low nibble). A byte 0 ends the group;
+// a byte 1 starts an escaped move, k and m as two LEB128 numbers, for
+// moves too long for a byte. A header whose owner step or offset does not
+// fit has a bit set in its first byte and both in 4 bytes instead. The
+// learner adds a line's group after those of the lines drawn after it, so
+// the owner steps are short. About one byte a survivor and five a group: a
+// pass at 1920 x 1080 leaves about 16 M survivors in its 60 frames, in
+// about 360,000 groups.
 //
 // Each frame's groups are kept in a buffer of its own. A frame learned
 // again is written into a spare buffer that then takes the old one's place,
@@ -31,7 +36,8 @@
 // The direction of a line's walk, as kept in a group's header.
 std::uint8_t WalkDirection(const LineSpan& span);
 
-// One group being written: its bytes, which SurvivorStore::AddGroup() copies.
+// One group being written, its header in full (the owner and the offset as
+// 32-bit words, then the direction): SurvivorStore::AddGroup() packs it.
 class SurvivorGroup {
  public:
   // Starts a group for the line of frame-relative number `owner`, walked in
@@ -92,6 +98,7 @@ class SurvivorStore {
     bool learned = false;
     std::size_t groups = 0;
     std::size_t survivors = 0;
+    std::uint32_t lastOwner = 0;  // the last group's
     std::vector<std::uint8_t> bytes;
     std::vector<TRect> damage;
   };
