@@ -18,7 +18,7 @@
 // learner adds a line's group after those of the lines drawn after it, so
 // the owner steps are short. About one byte a survivor and five a group: a
 // pass at 1920 x 1080 leaves about 16 M survivors in its 60 frames, in
-// about 360,000 groups.
+// about 320,000 groups.
 //
 // Each frame's groups are kept in a buffer of its own. A frame learned
 // again is written into a spare buffer that then takes the old one's place,
