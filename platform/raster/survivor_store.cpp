@@ -20,8 +20,8 @@ constexpr std::uint8_t kDirectionBits = 7;
 // in 4 bytes each.
 constexpr std::uint8_t kLongHeader = 8;
 constexpr std::uint32_t kMostShortOffset = 0xFFFFFF;
-// SurvivorGroup's header, as it is written.
-constexpr std::size_t kHeaderBytes = 4 + 4 + 1;
+// The longest header: the direction byte, owner and offset.
+constexpr std::size_t kMostHeaderBytes = 1 + 4 + 4;
 // A frame's buffer grows by a quarter and this much: a few copies while it
 // is first learned, and little room left unused.
 constexpr std::size_t kGrowthBytes = std::size_t{64} << 10;
@@ -57,69 +57,66 @@ std::uint8_t WalkDirection(const LineSpan& span) {
 }
 
 void SurvivorGroup::Start(std::uint32_t owner, std::uint32_t offset, std::uint8_t direction) {
-  bytes_.clear();
-  PutWord(bytes_, owner);
-  PutWord(bytes_, offset);
-  bytes_.push_back(direction);
+  owner_ = owner;
+  offset_ = offset;
+  direction_ = direction;
+  moves_.clear();
 }
 
 void SurvivorGroup::Move(std::uint32_t k, std::uint32_t m) {
   assert(k > 0);
   if (k < 16 && m < 16) {
-    bytes_.push_back(static_cast<std::uint8_t>(k << 4 | m));
+    moves_.push_back(static_cast<std::uint8_t>(k << 4 | m));
     return;
   }
-  bytes_.push_back(kEscape);
+  moves_.push_back(kEscape);
   PutNumber(k);
   PutNumber(m);
 }
 
 void SurvivorGroup::PutNumber(std::uint32_t value) {
   while (value >= 0x80) {
-    bytes_.push_back(static_cast<std::uint8_t>(value | 0x80));
+    moves_.push_back(static_cast<std::uint8_t>(value | 0x80));
     value >>= 7;
   }
-  bytes_.push_back(static_cast<std::uint8_t>(value));
+  moves_.push_back(static_cast<std::uint8_t>(value));
 }
 
 void SurvivorStore::BeginFrame() {
   learning_.learned = true;
   learning_.groups = 0;
   learning_.survivors = 0;
-  learning_.lastOwner = 0;
+  lastOwner_ = 0;
   learning_.bytes.clear();
   learning_.damage.clear();
 }
 
-void SurvivorStore::AddGroup(const SurvivorGroup& written, std::size_t survivors) {
-  const std::uint8_t* const group = written.Data();
-  const std::size_t size = written.Size();
-  assert(size > kHeaderBytes);
+void SurvivorStore::AddGroup(const SurvivorGroup& group, std::size_t survivors) {
+  const std::vector<std::uint8_t>& moves = group.Moves();
+  assert(!moves.empty() && moves.back() == SurvivorGroup::kEnd);
   std::vector<std::uint8_t>& bytes = learning_.bytes;
-  // The group's bytes as written are as many as the store keeps, or more.
+  const std::size_t size = kMostHeaderBytes + moves.size();
   if (bytes.size() + size > bytes.capacity()) {
     bytes.reserve(
         std::max(bytes.size() + size, bytes.capacity() + bytes.capacity() / 4 + kGrowthBytes));
   }
-  const std::uint8_t* at = group;
-  const std::uint32_t owner = ReadWord(at);
-  const std::uint32_t offset = ReadWord(at);
-  const std::uint8_t direction = *at++;
-  const std::int64_t ownerStep = std::int64_t{owner} - std::int64_t{learning_.lastOwner};
+  const std::uint32_t owner = group.Owner();
+  const std::uint32_t offset = group.Offset();
+  const std::int64_t ownerStep = std::int64_t{owner} - std::int64_t{lastOwner_};
   if (ownerStep >= std::numeric_limits<std::int8_t>::min() &&
       ownerStep <= std::numeric_limits<std::int8_t>::max() && offset <= kMostShortOffset) {
     const std::uint8_t header[] = {
-        direction, static_cast<std::uint8_t>(static_cast<std::int8_t>(ownerStep)),
+        group.Direction(), static_cast<std::uint8_t>(static_cast<std::int8_t>(ownerStep)),
         static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8),
         static_cast<std::uint8_t>(offset >> 16)};
     bytes.insert(bytes.end(), std::begin(header), std::end(header));
   } else {
-    bytes.push_back(direction | kLongHeader);
+    bytes.push_back(group.Direction() | kLongHeader);
     PutWord(bytes, owner);
     PutWord(bytes, offset);
   }
-  learning_.lastOwner = owner;
-  bytes.insert(bytes.end(), at, group + size);
+  lastOwner_ = owner;
+  bytes.insert(bytes.end(), moves.begin(), moves.end());
   ++learning_.groups;
   learning_.survivors += survivors;
 }

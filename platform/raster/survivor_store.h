@@ -36,8 +36,8 @@
 // The direction of a line's walk, as kept in a group's header.
 std::uint8_t WalkDirection(const LineSpan& span);
 
-// One group being written, its header in full (the owner and the offset as
-// 32-bit words, then the direction): SurvivorStore::AddGroup() packs it.
+// One group being written: its first survivor and direction, then its
+// moves, which SurvivorStore::AddGroup() copies after a header it packs.
 class SurvivorGroup {
  public:
   // Starts a group for the line of frame-relative number `owner`, walked in
@@ -45,17 +45,23 @@ class SurvivorGroup {
   void Start(std::uint32_t owner, std::uint32_t offset, std::uint8_t direction);
   // The next survivor, k major and m minor steps after the one before.
   void Move(std::uint32_t k, std::uint32_t m);
-  // Ends the group; its bytes are then complete.
-  void End() { bytes_.push_back(kEnd); }
-  const std::uint8_t* Data() const { return bytes_.data(); }
-  std::size_t Size() const { return bytes_.size(); }
+  // Ends the group; its moves are then complete.
+  void End() { moves_.push_back(kEnd); }
+
+  std::uint32_t Owner() const { return owner_; }
+  std::uint32_t Offset() const { return offset_; }
+  std::uint8_t Direction() const { return direction_; }
+  const std::vector<std::uint8_t>& Moves() const { return moves_; }
 
   static constexpr std::uint8_t kEnd = 0;
   static constexpr std::uint8_t kEscape = 1;
 
  private:
   void PutNumber(std::uint32_t value);
-  std::vector<std::uint8_t> bytes_;
+  std::uint32_t owner_ = 0;
+  std::uint32_t offset_ = 0;
+  std::uint8_t direction_ = 0;
+  std::vector<std::uint8_t> moves_;
 };
 
 class SurvivorStore {
@@ -98,7 +104,6 @@ class SurvivorStore {
     bool learned = false;
     std::size_t groups = 0;
     std::size_t survivors = 0;
-    std::uint32_t lastOwner = 0;  // the last group's
     std::vector<std::uint8_t> bytes;
     std::vector<TRect> damage;
   };
@@ -106,6 +111,7 @@ class SurvivorStore {
   std::vector<Frame> frames_;
   // The frame being learned; between frames, the spare buffer.
   Frame learning_;
+  std::uint32_t lastOwner_ = 0;  // of the last group added to it
   // The pixel offset of each one-byte move, by direction, for rows of
   // moveWidth_ pixels.
   mutable std::int32_t moveWidth_ = -1;
