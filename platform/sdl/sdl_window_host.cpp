@@ -87,6 +87,7 @@ SdlWindowHost::SdlWindowHost(TForm& form, unsigned long hostWindow)
 }
 
 SdlWindowHost::~SdlWindowHost() {
+  x11Framebuffer_.reset();
   SDL_DelEventWatch(&SdlWindowHost::NoteSizeChange, this);
   SDL_DestroyWindow(window_);
 }
@@ -245,6 +246,7 @@ void SdlWindowHost::Present(std::vector<TRect>& rects) {
     RefreshGeometry();  // resizes, then presents the whole new surface
     return;
   }
+  if (tryX11Framebuffer_ && PresentInX11Framebuffer(rects)) return;
   SDL_Surface* const framebuffer = SDL_GetWindowSurface(window_);
   if (framebuffer == nullptr) {
     if (!reportedNoFramebuffer_) {
@@ -280,6 +282,36 @@ void SdlWindowHost::Present(std::vector<TRect>& rects) {
   }
   if (changed_.empty()) return;
   SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
+}
+
+bool SdlWindowHost::PresentInX11Framebuffer(std::vector<TRect>& rects) {
+  const TRect whole{0, 0, surface_.Width(), surface_.Height()};
+  if (!x11Framebuffer_ || x11Framebuffer_->Width() != whole.right ||
+      x11Framebuffer_->Height() != whole.bottom) {
+    // The surface may be drawing in the framebuffer about to go.
+    surface_.DrawInOwnStorage();
+    drawingInFramebuffer_ = false;
+    x11Framebuffer_.reset();
+    x11Framebuffer_ = X11ShmFramebuffer::Create(window_, whole.right, whole.bottom);
+    if (!x11Framebuffer_) {
+      tryX11Framebuffer_ = false;
+      framebufferStale_ = true;
+      return false;
+    }
+    framebufferStale_ = true;
+  }
+  // A new framebuffer, or one the surface has left (after a size change SDL
+  // reported, or a fresh start in its own storage): the surface draws in it
+  // again, its picture copied there, and the whole of it is shown.
+  if (framebufferStale_ || !drawingInFramebuffer_) {
+    framebufferStale_ = false;
+    surface_.DrawIn(x11Framebuffer_->Pixels());
+    drawingInFramebuffer_ = true;
+    rects.assign(1, whole);
+  }
+  for (TRect& rect : rects) rect = Intersect(rect, whole);
+  x11Framebuffer_->Present(rects);
+  return true;
 }
 
 void SdlWindowHost::CopyToFramebuffer(TRect rect, SDL_Surface& framebuffer) {

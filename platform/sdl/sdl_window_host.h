@@ -18,12 +18,14 @@
 #include <SDL_video.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
-#include "platform/raster/drawing_surface.h"
 #include "platform/components/form.h"
-#include "platform/pacing/paced_target.h"
 #include "platform/components/window_system.h"
+#include "platform/pacing/paced_target.h"
+#include "platform/raster/drawing_surface.h"
+#include "platform/sdl/x11_shm_framebuffer.h"
 
 // Thrown out of a handler's drawing, at the next frame, once an end signal
 // has come: the window system catches it round the handler and ends the
@@ -69,6 +71,9 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   void Present(TRect rect);
   // Shows `rects` of the surface (all of it when the framebuffer is new).
   void Present(std::vector<TRect>& rects);
+  // Present() through our own framebuffer under X11; false when there is
+  // none to be had, and SDL presents from then on.
+  bool PresentInX11Framebuffer(std::vector<TRect>& rects);
   void CopyToFramebuffer(TRect rect, SDL_Surface& framebuffer);
   // An event watch: SDL replaces the framebuffer after the window's size
   // changes, in the next SDL_GetWindowSurface().
@@ -108,4 +113,7 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   // allocates nothing once they have grown.
   std::vector<TRect> presented_;
   std::vector<SDL_Rect> changed_;
+  // Our own framebuffer, while the surface's size has one.
+  std::unique_ptr<X11ShmFramebuffer> x11Framebuffer_;
+  bool tryX11Framebuffer_ = true;
 };

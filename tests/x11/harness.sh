@@ -136,7 +136,9 @@ start_display() {
   # Xvfb writes its display number here once it listens; a file left from an
   # earlier desktop would be read before the new server truncates it.
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  # XVFB_EXTRA_ARGS, when set, changes the server (say, an extension left out).
+  # shellcheck disable=SC2086
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset ${XVFB_EXTRA_ARGS:-} 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   started_pids+=("$xvfb_pid")
   wait_until 30000 test -s "$work/display" || abort "Xvfb did not start: $(cat "$work/xvfb.log")"
