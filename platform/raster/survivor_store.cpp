@@ -1,127 +1,150 @@
-// Writing survivor groups into frame buffers and painting frames from them.
+// Writing survivor tiles into frame buffers and painting frames from them.
 #include "platform/raster/survivor_store.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cassert>
 #include <cstring>
-#include <iterator>
-#include <limits>
 
 namespace {
 
-constexpr std::uint8_t kXMajor = 1;
-constexpr std::uint8_t kMajorBack = 2;
-constexpr std::uint8_t kMinorBack = 4;
-constexpr std::uint8_t kDirectionBits = 7;
-// A group's header in the store: the direction byte, then the owner as a
-// signed byte, its step from the group before's owner, and the offset in 3
-// bytes; or, with this bit in the direction byte, the owner and the offset
-// in 4 bytes each.
-constexpr std::uint8_t kLongHeader = 8;
-constexpr std::uint32_t kMostShortOffset = 0xFFFFFF;
-// The longest header: the direction byte, owner and offset.
-constexpr std::size_t kMostHeaderBytes = 1 + 4 + 4;
+constexpr std::uint8_t kWholeRows = 1;
+constexpr std::uint8_t kSixBitIndices = 2;
+constexpr std::size_t kMostSixBitOwners = 64;
+// The most a tile's header, masks and owners can take: the tile step, three
+// bytes, the masks, and each owner as a 0 and five bytes.
+constexpr std::size_t kMostTileBytes =
+    5 + 3 + 2 * SurvivorStore::kTileSize + 6 * SurvivorStore::kTileSize * SurvivorStore::kTileSize;
+// Six-bit indices are read four bytes at a time; the last group of a frame
+// may stand one byte short of that.
+constexpr std::size_t kReadPadding = 1;
 // A frame's buffer grows by a quarter and this much: a few copies while it
 // is first learned, and little room left unused.
 constexpr std::size_t kGrowthBytes = std::size_t{64} << 10;
 
-std::uint32_t ReadWord(const std::uint8_t*& at) {
-  std::uint32_t word;
-  std::memcpy(&word, at, sizeof word);
-  at += sizeof word;
-  return word;
-}
-
-void PutWord(std::vector<std::uint8_t>& bytes, std::uint32_t word) {
-  std::uint8_t raw[sizeof word];
-  std::memcpy(raw, &word, sizeof word);
-  for (const std::uint8_t byte : raw) bytes.push_back(byte);
+void PutNumber(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+  while (value >= 0x80) {
+    bytes.push_back(static_cast<std::uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  bytes.push_back(static_cast<std::uint8_t>(value));
 }
 
 std::uint32_t ReadNumber(const std::uint8_t*& at) {
-  std::uint32_t value = 0;
-  for (unsigned shift = 0;; shift += 7) {
+  std::uint32_t value = *at++;
+  if (value < 0x80) return value;
+  value &= 0x7F;
+  for (unsigned shift = 7;; shift += 7) {
     const std::uint8_t byte = *at++;
     value |= std::uint32_t{byte & 0x7Fu} << shift;
     if ((byte & 0x80u) == 0) return value;
   }
 }
 
+// Index `i` of a tile's six-bit indices, four in each three bytes.
+std::uint32_t SixBitIndex(const std::uint8_t* indices, std::uint32_t i) {
+  std::uint32_t group;
+  std::memcpy(&group, indices + (i >> 2) * 3, sizeof group);
+  if constexpr (std::endian::native == std::endian::big) group = __builtin_bswap32(group);
+  return (group >> ((i & 3) * 6)) & 0x3F;
+}
+
 }  // namespace
-
-std::uint8_t WalkDirection(const LineSpan& span) {
-  return static_cast<std::uint8_t>((span.xMajor ? kXMajor : 0) |
-                                   (span.majorSign < 0 ? kMajorBack : 0) |
-                                   (span.minorSign < 0 ? kMinorBack : 0));
-}
-
-void SurvivorGroup::Start(std::uint32_t owner, std::uint32_t offset, std::uint8_t direction) {
-  owner_ = owner;
-  offset_ = offset;
-  direction_ = direction;
-  moves_.clear();
-}
-
-void SurvivorGroup::Move(std::uint32_t k, std::uint32_t m) {
-  assert(k > 0);
-  if (k < 16 && m < 16) {
-    moves_.push_back(static_cast<std::uint8_t>(k << 4 | m));
-    return;
-  }
-  moves_.push_back(kEscape);
-  PutNumber(k);
-  PutNumber(m);
-}
-
-void SurvivorGroup::PutNumber(std::uint32_t value) {
-  while (value >= 0x80) {
-    moves_.push_back(static_cast<std::uint8_t>(value | 0x80));
-    value >>= 7;
-  }
-  moves_.push_back(static_cast<std::uint8_t>(value));
-}
 
 void SurvivorStore::BeginFrame() {
   learning_.learned = true;
-  learning_.groups = 0;
+  learning_.tiles = 0;
   learning_.survivors = 0;
-  lastOwner_ = 0;
+  lastTile_ = 0;
   learning_.bytes.clear();
   learning_.damage.clear();
 }
 
-void SurvivorStore::AddGroup(const SurvivorGroup& group, std::size_t survivors) {
-  const std::vector<std::uint8_t>& moves = group.Moves();
-  assert(!moves.empty() && moves.back() == SurvivorGroup::kEnd);
+void SurvivorStore::AddTile(std::uint32_t tile, const std::uint16_t (&rows)[kTileSize],
+                            const std::uint32_t* owners) {
+  std::int32_t first = 0;
+  while (first < kTileSize && rows[first] == 0) ++first;
+  assert(first < kTileSize && tile >= lastTile_);
+  std::int32_t last = kTileSize - 1;
+  while (rows[last] == 0) --last;
+  std::size_t survivors = 0;
+  bool whole = true;
+  for (std::int32_t row = first; row <= last; ++row) {
+    survivors += static_cast<std::size_t>(std::popcount(rows[row]));
+    whole = whole && rows[row] == 0xFFFF;
+  }
+
+  // The distinct owners, ascending, and each one's index among them.
+  ++markNow_;
+  if (markNow_ == 0) {  // the marks have come round: none may look current
+    std::fill(ownerMark_.begin(), ownerMark_.end(), 0u);
+    markNow_ = 1;
+  }
+  distinct_.clear();
+  for (std::size_t i = 0; i < survivors; ++i) {
+    const std::uint32_t owner = owners[i];
+    if (owner >= ownerMark_.size()) {
+      ownerMark_.resize(std::size_t{owner} + 1, 0u);
+      ownerIndex_.resize(std::size_t{owner} + 1);
+    }
+    if (ownerMark_[owner] != markNow_) {
+      ownerMark_[owner] = markNow_;
+      distinct_.push_back(owner);
+    }
+  }
+  std::sort(distinct_.begin(), distinct_.end());
+  for (std::size_t i = 0; i < distinct_.size(); ++i) {
+    ownerIndex_[distinct_[i]] = static_cast<std::uint8_t>(i);
+  }
+  const bool sixBit = distinct_.size() <= kMostSixBitOwners;
+
   std::vector<std::uint8_t>& bytes = learning_.bytes;
-  const std::size_t size = kMostHeaderBytes + moves.size();
-  if (bytes.size() + size > bytes.capacity()) {
+  const std::size_t most = kMostTileBytes + survivors + kReadPadding;
+  if (bytes.size() + most > bytes.capacity()) {
     bytes.reserve(
-        std::max(bytes.size() + size, bytes.capacity() + bytes.capacity() / 4 + kGrowthBytes));
+        std::max(bytes.size() + most, bytes.capacity() + bytes.capacity() / 4 + kGrowthBytes));
   }
-  const std::uint32_t owner = group.Owner();
-  const std::uint32_t offset = group.Offset();
-  const std::int64_t ownerStep = std::int64_t{owner} - std::int64_t{lastOwner_};
-  if (ownerStep >= std::numeric_limits<std::int8_t>::min() &&
-      ownerStep <= std::numeric_limits<std::int8_t>::max() && offset <= kMostShortOffset) {
-    const std::uint8_t header[] = {
-        group.Direction(), static_cast<std::uint8_t>(static_cast<std::int8_t>(ownerStep)),
-        static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8),
-        static_cast<std::uint8_t>(offset >> 16)};
-    bytes.insert(bytes.end(), std::begin(header), std::end(header));
+  PutNumber(bytes, tile - lastTile_);
+  lastTile_ = tile;
+  bytes.push_back(static_cast<std::uint8_t>(first << 4 | (last - first)));
+  bytes.push_back(static_cast<std::uint8_t>(distinct_.size() - 1));
+  bytes.push_back(
+      static_cast<std::uint8_t>((whole ? kWholeRows : 0) | (sixBit ? kSixBitIndices : 0)));
+  if (!whole) {
+    for (std::int32_t row = first; row <= last; ++row) {
+      bytes.push_back(static_cast<std::uint8_t>(rows[row]));
+      bytes.push_back(static_cast<std::uint8_t>(rows[row] >> 8));
+    }
+  }
+  PutNumber(bytes, distinct_[0]);
+  for (std::size_t i = 1; i < distinct_.size(); ++i) {
+    const std::uint32_t step = distinct_[i] - distinct_[i - 1];
+    if (step < 0x100) {
+      bytes.push_back(static_cast<std::uint8_t>(step));
+    } else {
+      bytes.push_back(0);
+      PutNumber(bytes, step);
+    }
+  }
+  if (sixBit) {
+    for (std::size_t i = 0; i < survivors; i += 4) {
+      std::uint32_t group = 0;
+      for (std::size_t k = i; k < std::min(i + 4, survivors); ++k) {
+        group |= std::uint32_t{ownerIndex_[owners[k]]} << ((k - i) * 6);
+      }
+      bytes.push_back(static_cast<std::uint8_t>(group));
+      bytes.push_back(static_cast<std::uint8_t>(group >> 8));
+      bytes.push_back(static_cast<std::uint8_t>(group >> 16));
+    }
   } else {
-    bytes.push_back(group.Direction() | kLongHeader);
-    PutWord(bytes, owner);
-    PutWord(bytes, offset);
+    for (std::size_t i = 0; i < survivors; ++i) bytes.push_back(ownerIndex_[owners[i]]);
   }
-  lastOwner_ = owner;
-  bytes.insert(bytes.end(), moves.begin(), moves.end());
-  ++learning_.groups;
+  ++learning_.tiles;
   learning_.survivors += survivors;
 }
 
 void SurvivorStore::EndFrame(std::size_t frame, const std::vector<TRect>& damage) {
+  learning_.bytes.insert(learning_.bytes.end(), kReadPadding, 0);
   learning_.damage.assign(damage.begin(), damage.end());
   if (frames_.size() <= frame) frames_.resize(frame + 1);
   std::swap(frames_[frame], learning_);
@@ -146,6 +169,10 @@ void SurvivorStore::Clear() { std::vector<Frame>().swap(frames_); }
 void SurvivorStore::Release() {
   Clear();
   learning_ = Frame{};
+  std::vector<std::uint32_t>().swap(distinct_);
+  std::vector<std::uint8_t>().swap(ownerIndex_);
+  std::vector<std::uint32_t>().swap(ownerMark_);
+  markNow_ = 0;
 }
 
 std::size_t SurvivorStore::HeldBytes() const {
@@ -158,51 +185,67 @@ void SurvivorStore::Paint(std::size_t frame, const std::uint32_t* colours,
                           std::uint32_t* pixels, std::int32_t width) const {
   const Frame& learned = frames_[frame];
   assert(learned.learned);
-  // The pixel offset of each one-byte move in each direction; the two
-  // bytes that are no move (end and escape) are told apart before use.
-  if (width != moveWidth_) {
-    moveWidth_ = width;
-    for (std::uint8_t d = 0; d < 8; ++d) {
-      const std::ptrdiff_t along = (d & kXMajor) != 0 ? 1 : width;
-      const std::ptrdiff_t across = (d & kXMajor) != 0 ? width : 1;
-      const std::ptrdiff_t major = (d & kMajorBack) != 0 ? -along : along;
-      const std::ptrdiff_t minor = (d & kMinorBack) != 0 ? -across : across;
-      for (std::size_t move = 0; move < 256; ++move) {
-        moves_[d][move] = static_cast<std::ptrdiff_t>(move >> 4) * major +
-                          static_cast<std::ptrdiff_t>(move & 0xF) * minor;
-      }
-    }
-  }
+  const std::size_t tilesPerRow = static_cast<std::size_t>(TilesPerRow(width));
+  const std::ptrdiff_t pitch = width;
   const std::uint8_t* at = learned.bytes.data();
-  std::uint32_t owner = 0;
-  for (std::size_t group = 0; group < learned.groups; ++group) {
-    const std::uint8_t head = *at++;
-    const std::ptrdiff_t* const move = moves_[head & kDirectionBits].data();
-    std::uint32_t offset;
-    if ((head & kLongHeader) == 0) {
-      owner += static_cast<std::uint32_t>(static_cast<std::int8_t>(at[0]));
-      offset = std::uint32_t{at[1]} | std::uint32_t{at[2]} << 8 | std::uint32_t{at[3]} << 16;
-      at += 4;
-    } else {
-      owner = ReadWord(at);
-      offset = ReadWord(at);
+  std::size_t tile = 0;
+  std::uint32_t tileColours[kTileSize * kTileSize];
+  for (std::size_t n = 0; n < learned.tiles; ++n) {
+    tile += ReadNumber(at);
+    const std::int32_t first = at[0] >> 4;
+    const std::int32_t rows = (at[0] & 0xF) + 1;
+    const std::size_t owners = std::size_t{at[1]} + 1;
+    const std::uint8_t flags = at[2];
+    at += 3;
+    const std::uint8_t* const masks = at;
+    if ((flags & kWholeRows) == 0) at += 2 * rows;
+    std::uint32_t owner = ReadNumber(at);
+    tileColours[0] = colours[owner];
+    for (std::size_t i = 1; i < owners; ++i) {
+      const std::uint32_t step = *at++;
+      owner += step != 0 ? step : ReadNumber(at);
+      tileColours[i] = colours[owner];
     }
-    const std::uint32_t colour = colours[owner];
-    std::uint32_t* pixel = pixels + offset;
-    *pixel = colour;
-    for (;;) {
-      const std::uint8_t byte = *at++;
-      if (byte <= SurvivorGroup::kEscape) {
-        if (byte == SurvivorGroup::kEnd) break;
-        const std::uint32_t k = ReadNumber(at);
-        const std::uint32_t m = ReadNumber(at);
-        // Entries 0x10 and 0x01 are one major step and one minor step.
-        pixel += static_cast<std::ptrdiff_t>(k) * move[0x10] +
-                 static_cast<std::ptrdiff_t>(m) * move[0x01];
-      } else {
-        pixel += move[byte];
+    const auto tileTop = static_cast<std::ptrdiff_t>(tile / tilesPerRow) * kTileSize;
+    const auto tileLeft = static_cast<std::ptrdiff_t>(tile % tilesPerRow) * kTileSize;
+    std::uint32_t* row = pixels + (tileTop + first) * pitch + tileLeft;
+    if ((flags & kSixBitIndices) != 0) {
+      std::uint32_t index = 0;
+      for (std::int32_t r = 0; r < rows; ++r, row += pitch) {
+        std::uint32_t mask = (flags & kWholeRows) != 0 ? 0xFFFFu
+                                                       : std::uint32_t{masks[2 * r]} |
+                                                             std::uint32_t{masks[2 * r + 1]} << 8;
+        if (mask == 0xFFFF && (index & 3) == 0) {
+          // A whole row from whole groups: sixteen indices in twelve bytes.
+          const std::uint8_t* group = at + (index >> 2) * 3;
+          for (std::int32_t x = 0; x < kTileSize; x += 4, group += 3) {
+            const std::uint32_t four = std::uint32_t{group[0]} | std::uint32_t{group[1]} << 8 |
+                                       std::uint32_t{group[2]} << 16;
+            row[x] = tileColours[four & 0x3F];
+            row[x + 1] = tileColours[(four >> 6) & 0x3F];
+            row[x + 2] = tileColours[(four >> 12) & 0x3F];
+            row[x + 3] = tileColours[four >> 18];
+          }
+          index += kTileSize;
+          continue;
+        }
+        for (; mask != 0; mask &= mask - 1) {
+          row[std::countr_zero(mask)] = tileColours[SixBitIndex(at, index++)];
+        }
       }
-      *pixel = colour;
+      at += (index + 3) / 4 * 3;
+    } else {
+      for (std::int32_t r = 0; r < rows; ++r, row += pitch) {
+        std::uint32_t mask = (flags & kWholeRows) != 0 ? 0xFFFFu
+                                                       : std::uint32_t{masks[2 * r]} |
+                                                             std::uint32_t{masks[2 * r + 1]} << 8;
+        if (mask == 0xFFFF) {
+          for (std::int32_t x = 0; x < kTileSize; ++x) row[x] = tileColours[at[x]];
+          at += kTileSize;
+          continue;
+        }
+        for (; mask != 0; mask &= mask - 1) row[std::countr_zero(mask)] = tileColours[*at++];
+      }
     }
   }
 }
