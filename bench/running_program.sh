@@ -7,9 +7,10 @@
 # the program and of the X server over the first pass, from its start to the
 # next one's, and over whole passes from the third on, for SECONDS or a little
 # more; and the program's peak resident memory (VmHWM). A pass is seen by
-# the program's waits for frames: it sleeps at every frame of a pass
-# (voluntary context switches in /proc/PID/status) and hardly at all between
-# passes. The third pass on repeats the second, and is painted from what
+# the program's activity: in a pass it sleeps at every frame (voluntary
+# context switches in /proc/PID/status) or, where frames run late (the
+# second pass, which learns), runs without sleeping; between passes it
+# neither wakes nor runs. The third pass on repeats the second, and is painted from what
 # the program learned in it. Targets: the program at most 15% of a core in
 # the first pass and 3% from the third on, the X server 1.5% from the third
 # on; peak memory at most 64 MB at 1920 x 1080 and 112 MB at 3840 x 2160.
@@ -78,17 +79,18 @@ measure() {
       -v x_target="$x_server_target_percent" -v rss_target="$rss_target" '
     { t[NR] = $1; cpu[NR] = $2; sw[NR] = $3; x[NR] = $4 }
     END {
-      # Pass starts: frames wake the program about 60 times a second in a
-      # pass and hardly at all between passes. A start is a sample with two
-      # wakes or more after half a second of quiet, followed by more of them
-      # (six in the next three samples); the burst of the start-up, in the
-      # first second and a half, is none. A pass is counted from the sample
-      # before its first wakes, so that none of the next pass is counted in it.
+      # Pass starts: in a pass the program wakes about 60 times a second or
+      # runs throughout; between passes it hardly wakes and does not run. A
+      # sample is busy with two wakes or more, or a tick of processor time.
+      # A start is a busy sample after half a second of quiet, with two of
+      # the next three busy too; the burst of the start-up, in the first
+      # second and a half, is none. A pass is counted from the sample before
+      # its first busy one, so that none of the next pass is counted in it.
       quiet = 10; n = 0
+      for (i = 2; i <= NR; i++) busy[i] = sw[i] - sw[i - 1] >= 2 || cpu[i] > cpu[i - 1]
       for (i = 2; i <= NR; i++) {
-        woke = sw[i] - sw[i - 1]
-        if (woke >= 2) {
-          if (quiet >= 5 && t[i] - t[1] >= 1.5 && i + 3 <= NR && sw[i + 3] - sw[i - 1] >= 6) start[++n] = i - 1
+        if (busy[i]) {
+          if (quiet >= 5 && t[i] - t[1] >= 1.5 && i + 3 <= NR && busy[i + 1] + busy[i + 2] + busy[i + 3] >= 2) start[++n] = i - 1
           quiet = 0
         } else quiet++
       }
