@@ -9,9 +9,9 @@
 // row by row of tiles, each left to right, and within a tile its pixels row
 // by row. Painting in that order writes each cache line of the surface once
 // a frame, in a stream, where painting line by line scatters its writes
-// over the frame's whole area, a row apart along a steep line; on screen
-// that paints a pass in about a quarter less time (a frame's survivors
-// nearly fill their area, so most tiles are whole). A tile is:
+// over the frame's whole area, a row apart along a steep line; on screen the
+// program takes about a quarter less time from the third pass on (a frame's
+// survivors nearly fill their area, so most tiles are whole). A tile is:
 // - its step from the frame's tile before (tiles counted row by row of
 //   tiles, TilesPerRow() a row) as an LEB128 number, from 0 for the first;
 // - a byte with its first row holding survivors (high nibble) and how many

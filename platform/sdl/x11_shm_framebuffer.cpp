@@ -146,5 +146,5 @@ void X11ShmFramebuffer::Present(const std::vector<TRect>& rects) {
   XShmPutImage(display, native_->window, native_->gc, native_->image, box.left, box.top, box.left,
                box.top, static_cast<unsigned>(box.right - box.left),
                static_cast<unsigned>(box.bottom - box.top), False);
-  XFlush(display);
+  XSync(display, False);
 }

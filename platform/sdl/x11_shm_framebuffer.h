@@ -1,15 +1,13 @@
 // The window's framebuffer in memory shared with the X server, presented by
 // us rather than by SDL, under SDL's "x11" video driver. A frame's damage is
-// a hundred or so rectangles; SDL sends a request for each and then waits for
-// the server to answer. Here a frame is one request, clipped to its
-// rectangles, and nothing waits: the server copies only the clipped area
-// and spends its per-request work once a frame (about a sixth less of its
-// time at 1920 x 1080 than a request a rectangle).
+// a hundred or so rectangles, for which SDL sends a request each; here a
+// frame is one request, clipped to its rectangles: the server copies only
+// the clipped area and spends its per-request work once a frame (about a
+// sixth less of its time at 1920 x 1080 than a request a rectangle).
 //
-// Not waiting means the server may copy a rectangle after the next frame has
-// started drawing in it; that shows part of the next frame early, never a
-// picture that is wrong once the frame that drew it has been presented, since
-// every frame presents what it changed.
+// Presenting waits for the server to have copied the frame, as SDL does:
+// the next frame draws in the same memory, and a copy made after it had
+// begun would show parts of two frames, a quarter turn of the figure apart.
 #pragma once
 
 #include <SDL_video.h>

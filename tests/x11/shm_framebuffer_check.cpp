@@ -2,7 +2,8 @@
 // $DISPLAY, from outside the program. With "shared", a framebuffer is made
 // for a small SDL window, starts black, and a frame presented with a few
 // rectangles changes exactly those rectangles on screen, not the box round
-// them. With "none" (a server without MIT-SHM), none is made, so that the
+// them, and pixels changed after presenting do not show until the next
+// frame. With "none" (a server without MIT-SHM), none is made, so that the
 // program presents through SDL. Prints what differs; exit status 0 when all
 // is as expected, 1 otherwise.
 #include <SDL.h>
@@ -57,10 +58,9 @@ int CheckShared(SDL_Window* window, Display* display, Window native) {
     }
   }
   std::fill_n(pixels, area, kBefore);
+  // Presenting returns once the server has copied the frame: pixels
+  // changed after it must not show until the next one.
   framebuffer->Present({{0, 0, kWidth, kHeight}});
-  // Presenting does not wait for the server to copy; pixels changed before
-  // it has would show in this frame too.
-  XSync(display, False);
   // Two rectangles far apart and an empty one: the box round them holds
   // many pixels that must stay as they were.
   const std::vector<TRect> changed{{2, 3, 10, 7}, {}, {40, 30, 60, 44}};
