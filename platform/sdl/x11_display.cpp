@@ -3,7 +3,6 @@
 // managers answer).
 #include "platform/sdl/x11_display.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -12,6 +11,8 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
+
+#include "platform/sdl/x11_native_window.h"
 
 namespace {
 
@@ -37,20 +38,6 @@ int OnRequestFailed(Display* display, XErrorEvent* error) {
   std::fprintf(stderr, "pelimor: the X server refused a request (major code %d): %s\n",
                static_cast<int>(error->request_code), text);
   return 0;
-}
-
-struct X11Window {
-  Display* display = nullptr;
-  Window window = 0;
-};
-
-std::optional<X11Window> NativeWindow(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return std::nullopt;
-  }
-  return X11Window{info.info.x11.display, info.info.x11.window};
 }
 
 // A property of 32-bit items, at most `count` of them.

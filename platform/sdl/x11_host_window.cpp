@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/sdl/x11_native_window.h"
+
 namespace {
 
 std::string Hex(unsigned long id) {
@@ -41,13 +43,10 @@ unsigned long FindHostWindow(const HostWindow& host) {
 }
 
 bool TakeHostWindowEvents(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    throw std::runtime_error("a host's window needs SDL's X11 driver");
-  }
-  Display* const display = info.info.x11.display;
-  const Window xwindow = info.info.x11.window;
+  const auto native = NativeWindow(window);
+  if (!native) throw std::runtime_error("a host's window needs SDL's X11 driver");
+  Display* const display = native->display;
+  const Window xwindow = native->window;
   // This replaces whatever this connection selected on the window before.
   XSelectInput(display, xwindow, StructureNotifyMask | ExposureMask);
 

@@ -1,7 +1,6 @@
 // Making the shared framebuffer (MIT-SHM) and presenting frames from it.
 #include "platform/sdl/x11_shm_framebuffer.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -11,6 +10,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "platform/sdl/x11_native_window.h"
 
 struct X11ShmFramebuffer::Native {
   Display* display = nullptr;
@@ -76,14 +77,11 @@ bool TakesOurPixels(const XWindowAttributes& attributes) {
 std::unique_ptr<X11ShmFramebuffer> X11ShmFramebuffer::Create(SDL_Window* window, std::int32_t width,
                                                              std::int32_t height) {
   if (width < 1 || height < 1) return nullptr;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return nullptr;
-  }
+  const auto x11 = NativeWindow(window);
+  if (!x11) return nullptr;
   auto native = std::make_unique<Native>();
-  native->display = info.info.x11.display;
-  native->window = info.info.x11.window;
+  native->display = x11->display;
+  native->window = x11->window;
   Display* const display = native->display;
   XWindowAttributes attributes;
   if (XShmQueryExtension(display) == False ||
