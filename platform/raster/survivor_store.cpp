@@ -209,12 +209,16 @@ void SurvivorStore::Paint(std::size_t frame, const std::uint32_t* colours,
     const auto tileTop = static_cast<std::ptrdiff_t>(tile / tilesPerRow) * kTileSize;
     const auto tileLeft = static_cast<std::ptrdiff_t>(tile % tilesPerRow) * kTileSize;
     std::uint32_t* row = pixels + (tileTop + first) * pitch + tileLeft;
+    // Row r's survivors, bit x for column x.
+    const auto rowMask = [&](std::int32_t r) {
+      return (flags & kWholeRows) != 0
+                 ? 0xFFFFu
+                 : std::uint32_t{masks[2 * r]} | std::uint32_t{masks[2 * r + 1]} << 8;
+    };
     if ((flags & kSixBitIndices) != 0) {
       std::uint32_t index = 0;
       for (std::int32_t r = 0; r < rows; ++r, row += pitch) {
-        std::uint32_t mask = (flags & kWholeRows) != 0 ? 0xFFFFu
-                                                       : std::uint32_t{masks[2 * r]} |
-                                                             std::uint32_t{masks[2 * r + 1]} << 8;
+        std::uint32_t mask = rowMask(r);
         if (mask == 0xFFFF && (index & 3) == 0) {
           // A whole row from whole groups: sixteen indices in twelve bytes.
           const std::uint8_t* group = at + (index >> 2) * 3;
@@ -236,9 +240,7 @@ void SurvivorStore::Paint(std::size_t frame, const std::uint32_t* colours,
       at += (index + 3) / 4 * 3;
     } else {
       for (std::int32_t r = 0; r < rows; ++r, row += pitch) {
-        std::uint32_t mask = (flags & kWholeRows) != 0 ? 0xFFFFu
-                                                       : std::uint32_t{masks[2 * r]} |
-                                                             std::uint32_t{masks[2 * r + 1]} << 8;
+        std::uint32_t mask = rowMask(r);
         if (mask == 0xFFFF) {
           for (std::int32_t x = 0; x < kTileSize; ++x) row[x] = tileColours[at[x]];
           at += kTileSize;
