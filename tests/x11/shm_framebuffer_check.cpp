@@ -7,7 +7,6 @@
 // program presents through SDL. Prints what differs; exit status 0 when all
 // is as expected, 1 otherwise.
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/x11_native_window.h"
 #include "platform/sdl/x11_shm_framebuffer.h"
 
 namespace {
@@ -103,14 +103,13 @@ int main(int argc, char** argv) {
   }
   SDL_Window* const window =
       SDL_CreateWindow("check", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) {
-    std::printf("no window: %s\n", SDL_GetError());
+  const auto x11 = window != nullptr ? NativeWindow(window) : std::nullopt;
+  if (!x11) {
+    std::printf("no X11 window: %s\n", SDL_GetError());
     return 1;
   }
-  Display* const display = info.info.x11.display;
-  const Window native = info.info.x11.window;
+  Display* const display = x11->display;
+  const Window native = x11->window;
   // The window is read back only once it is on screen.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   XWindowAttributes attributes{};
