@@ -46,6 +46,26 @@ start_display() {  # WIDTHxHEIGHT
   export DISPLAY=":$(cat "$work/display")"
 }
 
+# The user + system ticks of process $1, and its voluntary context switches,
+# into `ticks` and `switches`, read without starting a process, not even a
+# subshell (see measure).
+read_ticks() {
+  local line fields
+  read -r line <"/proc/$1/stat"
+  # Fields from the third on follow the command name's closing parenthesis.
+  read -r -a fields <<<"${line##*) }"
+  ticks=$((fields[11] + fields[12]))
+}
+read_switches() {
+  local key value
+  while read -r key value; do
+    if [ "$key" = voluntary_ctxt_switches: ]; then
+      switches=$value
+      return
+    fi
+  done <"/proc/$1/status"
+}
+
 # measure LABEL RSS_TARGET_MB COMMAND...: runs the program, samples it and
 # the X server ten times a second until SECONDS after its third pass began
 # and a pass has begun since, and reports.
@@ -58,20 +78,28 @@ measure() {
   pids+=($app)
   local samples=$work/samples
   : >"$samples"
-  local launched
-  launched=$(date +%s.%N)
+  # The sampling itself must not load the machine: a process started ten
+  # times a second (awk, date, sleep) put 3-37% on the program's figures
+  # and 12-27% on the X server's in paired runs, as it shares the two cores
+  # and their caches. So it reads /proc with the shell's own builtins and
+  # waits on a pipe that never has anything to read.
+  local ticker
+  exec {ticker}<> <(:)
+  local launched_us=${EPOCHREALTIME/./} until_us
+  until_us=$((launched_us + (seconds + 8) * 1000000))
   # The third pass begins about six seconds after start (a tick every two
   # seconds); sampling goes on until SECONDS after that, and two more.
-  while awk -v a="$launched" -v b="$(date +%s.%N)" -v s="$seconds" 'BEGIN { exit !(b - a < s + 8) }'; do
+  local now_us ticks switches app_ticks
+  while now_us=${EPOCHREALTIME/./}; ((now_us < until_us)); do
     # time, the program's ticks, its voluntary switches, the X server's ticks
-    local now ticks switches x_ticks
-    now=$(date +%s.%N)
-    ticks=$(awk '{print $14 + $15}' "/proc/$app/stat")
-    switches=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$app/status")
-    x_ticks=$(awk '{print $14 + $15}' "/proc/$x_server/stat")
-    echo "$now $ticks $switches $x_ticks" >>"$samples"
-    sleep 0.1
+    read_ticks "$app"
+    app_ticks=$ticks
+    read_switches "$app"
+    read_ticks "$x_server"
+    echo "${now_us:0:-6}.${now_us: -6} $app_ticks $switches $ticks" >>"$samples"
+    read -r -t 0.1 -u "$ticker" || true
   done
+  exec {ticker}<&-
   peak_kb=$(awk '/VmHWM/ {print $2}' "/proc/$app/status")
   kill -0 "$app"
   awk -v hz="$(getconf CLK_TCK)" -v kb="$peak_kb" -v label="$label" \
