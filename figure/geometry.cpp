@@ -12,12 +12,19 @@
 #include <cstdint>
 
 #include "app/Unit1.h"
-#include "figure/extended_math.h"
 #include "figure/polar_offsets.h"
 
-using figure::PolarOffset;
-
 inline namespace PELIMOR_FIGURE_BUILD {
+
+namespace {
+
+void LineToOffset(const figure::Offset& offset) {
+  const std::int32_t x = Form1->Width() / 2 + offset.dx;
+  const std::int32_t y = Form1->Height() / 2 + offset.dy;
+  Form1->Canvas->LineTo(x, y);
+}
+
+}  // namespace
 
 void MoveToCentre() {
   const std::int32_t cx = Form1->Width() / 2;
@@ -26,19 +33,15 @@ void MoveToCentre() {
 }
 
 void LineToPolar(double radius, double angle) {
-  const figure::Offset offset = PolarOffset(radius, angle);
-  const std::int32_t x = Form1->Width() / 2 + offset.dx;
-  const std::int32_t y = Form1->Height() / 2 + offset.dy;
-  Form1->Canvas->LineTo(x, y);
+  LineToOffset(figure::QuickPolarOffset(radius, angle));
 }
 
 void DrawPentagon(double radius, double angle) {
-  LineToPolar(radius, angle);
-  for (int k = 1; k <= 5; ++k) {
-    // The sum is formed in extended precision and stored as a double before
-    // it is used: a corner's angle is a double.
-    const double corner = figure::StoredSum(angle, 72 * k);
-    LineToPolar(radius, corner);
+  // LineToPolar to the corner at `angle`, then to the corners at angle +
+  // 72 k, k = 1 to 5, each an extended sum stored as a double; their
+  // offsets come together from the pentagons' memo.
+  for (const figure::Offset& corner : figure::PentagonCorners(radius, angle)) {
+    LineToOffset(corner);
   }
 }
 

@@ -1,8 +1,9 @@
 // The figure's trigonometry: literal, quick (double precision where the
-// rounding is not in doubt) and memoized. A pass makes 900,000
-// polar calls with 28,801 distinct figure angles before its angle wraps; the
-// memos hold one pass's sequence (about 14 MB and 1 MB of static storage,
-// touched only as far as they are used).
+// rounding is not in doubt) and memoized. A pass draws 150,000 pentagons,
+// 900,000 polar offsets, with 28,801 distinct figure angles before its
+// angle wraps; the memos hold one pass's sequence of pentagons and of
+// swings (about 5.4 MB and 1 MB of static storage, touched only as far as
+// they are used).
 #include "figure/polar_offsets.h"
 
 #include <cmath>
@@ -56,12 +57,14 @@ Swing QuickAnchorSwing(double a) {
 
 namespace {
 
-// One polar offset for every line of a pass, one swing for every step.
-constexpr std::size_t kPolarCallsPerPass = kLinesPerPass;
+// One pentagon for every ring of every step of a pass, one swing for every
+// step.
+constexpr auto kPentagonsPerPass = static_cast<std::size_t>(kStepsPerPass) * kRingsPerStep;
 constexpr auto kSwingsPerPass = static_cast<std::size_t>(kStepsPerPass);
 
-// 12 bytes, compared bit for bit, so that an entry with its 4-byte offset
-// takes 16 bytes. The radius is kept as a float only when that is exact.
+// 12 bytes, compared bit for bit, so that an entry with its six 4-byte
+// offsets takes 36 bytes. The radius is kept as a float only when that is
+// exact.
 struct [[gnu::packed]] PolarKey {
   double angle;
   float radius;
@@ -82,7 +85,9 @@ struct AngleKey {
   }
 };
 
-SequenceMemo<PolarKey, ShortOffset, kPolarCallsPerPass> polarMemo;
+using ShortCorners = std::array<ShortOffset, kPentagonCorners>;
+
+SequenceMemo<PolarKey, ShortCorners, kPentagonsPerPass> pentagonMemo;
 SequenceMemo<AngleKey, Swing, kSwingsPerPass> swingMemo;
 
 bool FitsTheMemo(double radius) {
@@ -93,15 +98,29 @@ bool FitsTheMemo(double radius) {
 
 }  // namespace
 
-Offset PolarOffset(double radius, double angle) {
-  if (!kTrigonometryMemo || !FitsTheMemo(radius)) return QuickPolarOffset(radius, angle);
-  const ShortOffset offset =
-      polarMemo.Get(PolarKey{angle, static_cast<float>(radius)}, [](const PolarKey& key) {
-        const Offset exact = QuickPolarOffset(key.radius, key.angle);
-        return ShortOffset{static_cast<std::int16_t>(exact.dx),
-                           static_cast<std::int16_t>(exact.dy)};
+PentagonOffsets PentagonCorners(double radius, double angle) {
+  const auto corners = [](double r, double first) {
+    PentagonOffsets offsets;
+    offsets[0] = QuickPolarOffset(r, first);
+    for (int k = 1; k < kPentagonCorners; ++k) {
+      offsets[static_cast<std::size_t>(k)] = QuickPolarOffset(r, StoredSum(first, 72 * k));
+    }
+    return offsets;
+  };
+  if (!kTrigonometryMemo || !FitsTheMemo(radius)) return corners(radius, angle);
+  const ShortCorners stored =
+      pentagonMemo.Get(PolarKey{angle, static_cast<float>(radius)}, [&](const PolarKey& key) {
+        const PentagonOffsets exact = corners(key.radius, key.angle);
+        ShortCorners shortened;
+        for (std::size_t k = 0; k < shortened.size(); ++k) {
+          shortened[k] = {static_cast<std::int16_t>(exact[k].dx),
+                          static_cast<std::int16_t>(exact[k].dy)};
+        }
+        return shortened;
       });
-  return {offset.dx, offset.dy};
+  PentagonOffsets offsets;
+  for (std::size_t k = 0; k < offsets.size(); ++k) offsets[k] = {stored[k].dx, stored[k].dy};
+  return offsets;
 }
 
 Swing AnchorSwing(double a) {

@@ -13,6 +13,7 @@
 // elsewhere: on the x87 that is the definition itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "figure/figure_pieces.h"
@@ -35,8 +36,16 @@ Offset ExactPolarOffset(double radius, double angle);
 // the double path's where it decides them, ExactPolarOffset's otherwise.
 Offset QuickPolarOffset(double radius, double angle);
 
-// The same integers as QuickPolarOffset, for every argument.
-Offset PolarOffset(double radius, double angle);
+// The corners of a pentagon of `radius` from `angle`, in the order it is
+// drawn: at `angle`, then at angle + 72 k for k = 1 to 5, each sum formed
+// in extended precision and stored as a double (the last is the first
+// corner again, a turn on). Each is QuickPolarOffset's integers there, and
+// the six come from one memo entry: a pass draws its 150,000 pentagons in
+// the same order every time, and one entry for six corners is a third of
+// the memory of six (this memo is written in full by the first pass).
+inline constexpr int kPentagonCorners = 6;
+using PentagonOffsets = std::array<Offset, kPentagonCorners>;
+PentagonOffsets PentagonCorners(double radius, double angle);
 
 // The anchor's unrounded offsets for figure angle a, in extended precision:
 // x = 250 cos(2pi a / 360), y = 250 sin(2pi a / 180).

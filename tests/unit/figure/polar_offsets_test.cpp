@@ -22,7 +22,7 @@ namespace {
 using figure::AnchorSwing;
 using figure::ExactAnchorSwing;
 using figure::ExactPolarOffset;
-using figure::PolarOffset;
+using figure::PentagonCorners;
 using figure::RoundToInt;
 
 // The calls of one pass, with its sums stored as the x87 stores them.
@@ -33,11 +33,18 @@ PassArguments CallsOfAPass() {
 TEST(PolarOffsetsTest, MemoizedEqualsLiteralForEveryCallOfAPass) {
   const PassArguments calls = CallsOfAPass();
   ASSERT_EQ(calls.polar.size(), kLinesPerPass);
+  constexpr auto kCorners = static_cast<std::size_t>(figure::kPentagonCorners);
   for (int pass = 1; pass <= 3; ++pass) {
-    for (std::size_t i = 0; i < calls.polar.size(); ++i) {
-      const PolarCall& c = calls.polar[i];
-      ASSERT_EQ(PolarOffset(c.radius, c.angle), ExactPolarOffset(c.radius, c.angle))
-          << "pass " << pass << " call " << i << " radius " << c.radius << " angle " << c.angle;
+    // A pentagon's corners are the pass's calls from its first one on.
+    for (std::size_t first = 0; first < calls.polar.size(); first += kCorners) {
+      const figure::PentagonOffsets corners =
+          PentagonCorners(calls.polar[first].radius, calls.polar[first].angle);
+      for (std::size_t k = 0; k < kCorners; ++k) {
+        const PolarCall& c = calls.polar[first + k];
+        ASSERT_EQ(corners[k], ExactPolarOffset(c.radius, c.angle))
+            << "pass " << pass << " call " << first + k << " radius " << c.radius << " angle "
+            << c.angle;
+      }
     }
     // The swing is only ever added to the centre and rounded.
     for (std::size_t i = 0; i < calls.figureAngles.size(); ++i) {
@@ -61,10 +68,15 @@ TEST(PolarOffsetsTest, ArgumentsOutsideThePassAreExactToo) {
   const Case cases[] = {{2.5, 0},   {3.5, 0}, {0.1, 45}, {40000, 30},
                         {-450, 72}, {1e9, 1}, {450, 1e6}};
   for (const Case& c : cases) {
-    EXPECT_EQ(PolarOffset(c.radius, c.angle), ExactPolarOffset(c.radius, c.angle)) << c.radius;
+    const figure::PentagonOffsets corners = PentagonCorners(c.radius, c.angle);
+    for (int k = 0; k < figure::kPentagonCorners; ++k) {
+      const double angle = k == 0 ? c.angle : figure::StoredSum(c.angle, 72 * k);
+      EXPECT_EQ(corners[static_cast<std::size_t>(k)], ExactPolarOffset(c.radius, angle))
+          << "radius " << c.radius << " angle " << c.angle << " corner " << k;
+    }
   }
-  EXPECT_EQ(PolarOffset(2.5, 0), (figure::Offset{2, 0}));
-  EXPECT_EQ(PolarOffset(450, 72), (figure::Offset{139, 428}));
+  EXPECT_EQ(PentagonCorners(2.5, 0)[0], (figure::Offset{2, 0}));
+  EXPECT_EQ(PentagonCorners(450, 0)[1], (figure::Offset{139, 428}));
 }
 
 TEST(PolarOffsetsTest, QuickEqualsLiteralWhereRoundingIsCloseAndEverywhereElse) {
