@@ -46,24 +46,26 @@ start_display() {  # WIDTHxHEIGHT
   export DISPLAY=":$(cat "$work/display")"
 }
 
-# The user + system ticks of process $1, and its voluntary context switches,
-# into `ticks` and `switches`, read without starting a process, not even a
-# subshell (see measure).
+# read_ticks VAR PID, read_switches VAR PID: the process's user + system
+# ticks, or its voluntary context switches, into VAR, read without starting
+# a process, not even a subshell (see measure).
 read_ticks() {
+  local -n into=$1
   local line fields
-  read -r line <"/proc/$1/stat"
+  read -r line <"/proc/$2/stat"
   # Fields from the third on follow the command name's closing parenthesis.
   read -r -a fields <<<"${line##*) }"
-  ticks=$((fields[11] + fields[12]))
+  into=$((fields[11] + fields[12]))
 }
 read_switches() {
+  local -n into=$1
   local key value
   while read -r key value; do
     if [ "$key" = voluntary_ctxt_switches: ]; then
-      switches=$value
+      into=$value
       return
     fi
-  done <"/proc/$1/status"
+  done <"/proc/$2/status"
 }
 
 # measure LABEL RSS_TARGET_MB COMMAND...: runs the program, samples it and
@@ -89,14 +91,13 @@ measure() {
   until_us=$((launched_us + (seconds + 8) * 1000000))
   # The third pass begins about six seconds after start (a tick every two
   # seconds); sampling goes on until SECONDS after that, and two more.
-  local now_us ticks switches app_ticks
-  while now_us=${EPOCHREALTIME/./}; ((now_us < until_us)); do
+  local now app_ticks switches x_ticks
+  while now=$EPOCHREALTIME; ((${now/./} < until_us)); do
     # time, the program's ticks, its voluntary switches, the X server's ticks
-    read_ticks "$app"
-    app_ticks=$ticks
-    read_switches "$app"
-    read_ticks "$x_server"
-    echo "${now_us:0:-6}.${now_us: -6} $app_ticks $switches $ticks" >>"$samples"
+    read_ticks app_ticks "$app"
+    read_switches switches "$app"
+    read_ticks x_ticks "$x_server"
+    echo "$now $app_ticks $switches $x_ticks" >>"$samples"
     read -r -t 0.1 -u "$ticker" || true
   done
   exec {ticker}<&-
