@@ -41,6 +41,7 @@ class BandDamage {
     right_.assign(bands, 0);
     top_.assign(bands, kNone);
     bottom_.assign(bands, 0);
+    learned_.clear();
     box_ = {};
   }
 

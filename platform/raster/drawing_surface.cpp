@@ -150,6 +150,16 @@ void DrawingSurface::Flush() {
   PaintHeld();
 }
 
+void DrawingSurface::FinishFrame() {
+  if (replay_) {
+    OwnPath path(*this);
+    if (replay_->Cut(path, pixels_, width_, height_, damage_, PassReplay::Paint::kWhenShown)) {
+      return;
+    }
+  }
+  PaintHeld();
+}
+
 void DrawingSurface::PaintHeld() {
   if (!batch_.Empty()) batch_.Draw(pixels_);
 }

@@ -85,6 +85,13 @@ class DrawingSurface : public LineTarget {
 
   // Completes every line drawn so far.
   void Flush();
+  // A frame ends and will be shown after a wait: completes every line drawn
+  // so far, as Flush() does, except that the survivors of a frame painted
+  // from what the last pass learned are written at the next flush (or
+  // whatever reads or moves the pixels, or the next line), which the
+  // showing does. The display server copies them straight after, while
+  // they are still in the cache.
+  void FinishFrame();
 
   // Reading flushes first. Pixels() is row-major, Width() pixels a row; a
   // pixel outside the surface reads as black.

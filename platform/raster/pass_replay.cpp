@@ -7,6 +7,7 @@
 #include <limits>
 
 void PassReplay::BeginPass(TSize size) {
+  PaintDeferred();
   lines_ = 0;
   frameStart_ = 0;
   drawnTo_ = 0;
@@ -32,6 +33,7 @@ void PassReplay::BeginPass(TSize size) {
 }
 
 void PassReplay::EndPass(PresentPath& path) {
+  PaintDeferred();
   if (mode_ == Mode::kFollowing) {
     // The lines of an unfinished frame are painted with whatever comes next.
     DrawFrame(path);
@@ -46,6 +48,7 @@ void PassReplay::EndPass(PresentPath& path) {
 }
 
 bool PassReplay::TakeInPass(TPoint from, TPoint to, std::uint32_t pixel, PresentPath& path) {
+  PaintDeferred();
   switch (mode_) {
     case Mode::kFollowing:
       if (lines_ < record_.Lines()) {
@@ -99,7 +102,8 @@ void PassReplay::Diverge(PresentPath& path) {
 }
 
 bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
-                     std::int32_t height, BandDamage& damage) {
+                     std::int32_t height, BandDamage& damage, Paint paint) {
+  PaintDeferred();
   // A flush with no line since the last one is no cut.
   if (mode_ == Mode::kOutside || lines_ == frameStart_) return false;
   bool replayed = false;
@@ -120,7 +124,7 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
           // One frame of the record or more, when a late frame was shown
           // in place of the one the record ends here.
           for (; nextCut_ <= last; ++nextCut_) {
-            ReplayFrame(path, pixels, width, height);
+            ReplayFrame(path, pixels, width, height, paint);
             damage.AddLearned(store_.Damage(nextCut_));
           }
           replayed = true;
@@ -142,14 +146,17 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
 }
 
 void PassReplay::ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
-                             std::int32_t height) {
+                             std::int32_t height, Paint paint) {
   // Record frame nextCut_, which may be one of several that end here: its
   // lines and their colours lie `offset` lines into the pass's frame.
   const std::size_t begin = nextCut_ == 0 ? 0 : record_.Cut(nextCut_ - 1);
   const std::size_t end = record_.Cut(nextCut_);
   assert(begin >= frameStart_ && end <= lines_);
   const std::size_t offset = begin - frameStart_;
-  if (!store_.Learned(nextCut_)) {
+  const bool learnNow = !store_.Learned(nextCut_);
+  if (learnNow) {
+    // Learning draws in the pixels: the frames before it go first.
+    PaintDeferred();
     // The frame's lines in their owner numbers, then their survivors.
     for (std::size_t line = begin; line < end; ++line) {
       const PackedLine packed = record_.Line(line);
@@ -159,9 +166,32 @@ void PassReplay::ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int3
     learner_.Learn(record_.LinesFrom(begin), end - begin, pixels, width, height, nextCut_, store_);
     ++counts_.framesLearned;
   }
-  store_.Paint(nextCut_, colours_.get() + offset, pixels, width);
   ++counts_.framesReplayed;
   counts_.survivorsPainted += store_.Survivors(nextCut_);
+  // A frame learned now has its owner numbers in the pixels until painted:
+  // it is painted at once.
+  if (paint == Paint::kWhenShown && !learnNow) {
+    // Frames that end at one cut follow one another.
+    if (deferredEnd_ == deferredFirst_) {
+      deferredFirst_ = nextCut_;
+      deferredFrameStart_ = frameStart_;
+      deferredPixels_ = pixels;
+      deferredWidth_ = width;
+    }
+    deferredEnd_ = nextCut_ + 1;
+    return;
+  }
+  store_.Paint(nextCut_, colours_.get() + offset, pixels, width);
+}
+
+void PassReplay::PaintDeferredFrames() {
+  const std::size_t first = deferredFirst_, end = deferredEnd_;
+  deferredFirst_ = deferredEnd_ = 0;
+  for (std::size_t frame = first; frame < end; ++frame) {
+    const std::size_t begin = frame == 0 ? 0 : record_.Cut(frame - 1);
+    store_.Paint(frame, colours_.get() + (begin - deferredFrameStart_), deferredPixels_,
+                 deferredWidth_);
+  }
 }
 
 void PassReplay::TakeCut() {
@@ -179,6 +209,8 @@ void PassReplay::ReplaceCutsSinceShared(std::size_t through) {
 }
 
 void PassReplay::Forget() {
+  // Whoever forgets starts the pixels afresh: nothing is left to write.
+  deferredFirst_ = deferredEnd_ = 0;
   record_.Release();
   store_.Release();
   colours_.reset();

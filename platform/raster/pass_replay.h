@@ -27,6 +27,13 @@
 // began, and records the rest of the pass; the next pass learns from
 // there. A resize forgets everything; one in the middle of a pass leaves
 // the rest of it unrecorded. Outside a pass the replay does nothing.
+//
+// A window cuts a frame before it waits for the frame's time and shows it
+// after: the survivors of a frame painted from what was learned may then be
+// written when it is shown rather than at the cut (Paint::kWhenShown). The
+// display server copies what is shown straight after, and copies pixels
+// just written far faster than pixels written before a wait, which on a
+// virtual machine leaves them out of the caches.
 #pragma once
 
 #include <cstddef>
@@ -78,11 +85,23 @@ class PassReplay {
     return TakeInPass(from, to, pixel, path);
   }
 
+  // When a cut writes the survivors of the frames it paints from what was
+  // learned: at once, or when the frame is shown (PaintDeferred()).
+  enum class Paint { kNow, kWhenShown };
+
   // The surface is flushed. True when the replay has painted the frame
-  // into `pixels` (rows of `width`, `height` rows) and added its damage to
-  // `damage`; false when the caller paints what it holds.
+  // into `pixels` (rows of `width`, `height` rows), or will when `paint`
+  // says so, and added its damage to `damage`; false when the caller
+  // paints what it holds.
   bool Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-           BandDamage& damage);
+           BandDamage& damage, Paint paint = Paint::kNow);
+
+  // Writes the frames a cut left to be written when shown, if any. The
+  // replay does so itself before it takes a line, cuts, or ends a pass;
+  // the surface, before it reads its pixels or moves them.
+  void PaintDeferred() {
+    if (deferredEnd_ > deferredFirst_) PaintDeferredFrames();
+  }
 
   // The surface has a new size (or was cleared): nothing recorded or
   // learned holds any more.
@@ -106,9 +125,10 @@ class PassReplay {
   // Where the pass stops following the record.
   void Diverge(PresentPath& path);
   // Record frame nextCut_, which ends at or before now, is painted from
-  // what was learned.
+  // what was learned, or left to be written when shown.
   void ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
-                   std::int32_t height);
+                   std::int32_t height, Paint paint);
+  void PaintDeferredFrames();
   // A cut that is not the record's next one: the frame is drawn, and the
   // record's cuts from the last one the pass shared up to this one, when
   // the record has it, become this pass's.
@@ -135,5 +155,15 @@ class PassReplay {
   // Otherwise the pass's cuts since the last one it shared with the
   // record, whose first cut after that one is nextCut_.
   std::vector<std::size_t> ownCuts_;
+  // Frames of the record deferredFirst_ up to deferredEnd_ (not included),
+  // cut but not written yet into deferredPixels_ (rows of deferredWidth_).
+  // Their colours are in colours_, counted from deferredFrameStart_, the
+  // line where the frame of their cut began; the next line taken writes
+  // over them, so they are written before it.
+  std::size_t deferredFirst_ = 0;
+  std::size_t deferredEnd_ = 0;
+  std::size_t deferredFrameStart_ = 0;
+  std::uint32_t* deferredPixels_ = nullptr;
+  std::int32_t deferredWidth_ = 0;
   Counts counts_;
 };

@@ -213,7 +213,7 @@ void SdlWindowHost::PresentAll() {
 
 // The lines go into the framebuffer's memory, but the window shows them only
 // when Present() tells SDL what changed.
-void SdlWindowHost::FinishFrame() { surface_.Flush(); }
+void SdlWindowHost::FinishFrame() { surface_.FinishFrame(); }
 
 void SdlWindowHost::PresentFrame() {
   AbandonHandlerIfSignalled();

@@ -87,14 +87,21 @@ TEST(BandDamage, TakingTheBoxClearsTheBands) {
 }
 
 TEST(BandDamage, ANewHeightStartsWithNoDamage) {
-  BandDamage damage;
-  damage.SetHeight(64);
-  damage.Add({0, 0, 10, 64});
-  damage.SetHeight(10);
-  EXPECT_TRUE(damage.Box().Empty());
-  std::vector<TRect> bands;
-  damage.Take(bands);
-  EXPECT_TRUE(bands.empty());
+  // Damage added as boxes, and learned rectangles held apart.
+  for (const bool learned : {false, true}) {
+    BandDamage damage;
+    damage.SetHeight(64);
+    if (learned) {
+      damage.AddLearned({{0, 0, 10, 32}, {20, 32, 30, 64}});
+    } else {
+      damage.Add({0, 0, 10, 64});
+    }
+    damage.SetHeight(10);
+    EXPECT_TRUE(damage.Box().Empty()) << "learned " << learned;
+    std::vector<TRect> bands;
+    damage.Take(bands);
+    EXPECT_TRUE(bands.empty()) << "learned " << learned;
+  }
 }
 
 // Learned rectangles are taken back as added while nothing else comes;

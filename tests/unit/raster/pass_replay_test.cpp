@@ -4,8 +4,12 @@
 // sequence of lines and cuts pass after pass, in colours that change from
 // pass to pass; each case changes one pass in one way (a line, a cut that
 // comes late, early, twice or not at all, a pass that ends early or goes on
-// longer, a line whose ends do not fit 16 bits, a resize between passes or
-// in the middle of one) and the passes after it repeat the changed one. The
+// longer, a line whose ends do not fit 16 bits, a resize between passes, in
+// the middle of one or right after a cut) and the passes after it repeat the
+// changed one. Each case is cut in three ways: flushed; finished, which
+// leaves a replayed frame's survivors to be written when it is shown, and
+// read at once; and as a window cuts, where most frames are finished and
+// never read before the next lines come. The
 // replay must also actually happen: the third pass and the last paint every
 // frame from what was learned, and the changed pass up to a changed line,
 // or all but the frame whose cut moved (a pass with a line that does not
@@ -18,6 +22,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/raster/drawing_surface.h"
@@ -108,7 +113,19 @@ enum class Change {
   kLonger,        // the pass goes on past its end, into another frame
   kFarLine,       // a line whose ends do not fit 16 bits
   kResizeBetween, // the surface takes another size before the pass
-  kResizeMidPass  // and in the middle of it
+  kResizeMidPass, // and in the middle of it
+  kResizeAtCut    // and right after a frame is cut
+};
+
+// How the surface under test is cut at each flush of a pass.
+enum class CutStyle {
+  kFlush,           // flushed, and compared
+  kFinishThenRead,  // the frame finished, then compared (which shows it)
+  // As a window cuts: the frame finished before its wait, and shown only
+  // at a second flush of the same line, when it is compared; a frame with
+  // one flush goes on unshown into the next lines, the end of the pass or
+  // a resize.
+  kFinishAsWindow
 };
 
 struct ReplayCase {
@@ -131,9 +148,22 @@ void PrintTo(const ReplayCase& c, std::ostream* out) {
   *out << c.name << " at " << c.width << "x" << c.height << ", frame " << c.frame;
 }
 
-std::string CaseName(const testing::TestParamInfo<ReplayCase>& param) {
-  return std::string(param.param.name) + "_" + std::to_string(param.param.width) + "x" +
-         std::to_string(param.param.height);
+const char* StyleName(CutStyle style) {
+  switch (style) {
+    case CutStyle::kFlush:
+      return "Flushed";
+    case CutStyle::kFinishThenRead:
+      return "FinishedThenRead";
+    case CutStyle::kFinishAsWindow:
+      return "FinishedAsWindow";
+  }
+  return "";
+}
+
+std::string CaseName(const testing::TestParamInfo<std::tuple<ReplayCase, CutStyle>>& param) {
+  const ReplayCase& c = std::get<0>(param.param);
+  return std::string(c.name) + "_" + std::to_string(c.width) + "x" + std::to_string(c.height) +
+         "_" + StyleName(std::get<1>(param.param));
 }
 
 // The pass with the change made in frame `frame`.
@@ -191,8 +221,8 @@ Pass Changed(const Pass& base, Change change, std::size_t frame) {
 // The surface under test, which is told about passes, and its reference.
 class ReplayTwins {
  public:
-  ReplayTwins(std::int32_t width, std::int32_t height)
-      : replayed_(width, height), plain_(width, height) {}
+  ReplayTwins(std::int32_t width, std::int32_t height, CutStyle style = CutStyle::kFlush)
+      : replayed_(width, height), plain_(width, height), style_(style) {}
 
   void Resize(std::int32_t width, std::int32_t height) {
     replayed_.Resize(width, height);
@@ -207,11 +237,17 @@ class ReplayTwins {
     replayed_.BeginPass();
     std::size_t flush = 0;
     for (std::size_t line = 0; line <= pass.lines.size(); ++line) {
+      bool again = false;  // a flush of this line before
       while (flush < pass.flushes.size() && pass.flushes[flush] == line) {
-        replayed_.Flush();
         plain_.Flush();
-        ExpectSame(number, flush);
+        if (style_ == CutStyle::kFlush || (style_ == CutStyle::kFinishAsWindow && again)) {
+          replayed_.Flush();
+        } else {
+          replayed_.FinishFrame();
+        }
+        if (style_ != CutStyle::kFinishAsWindow || again) ExpectSame(number, flush);
         ++flush;
+        again = true;
       }
       if (line == resizeAfter) Resize(resizeTo.width, resizeTo.height);
       if (line == pass.lines.size()) break;
@@ -242,14 +278,15 @@ class ReplayTwins {
 
   DrawingSurface replayed_;
   DrawingSurface plain_;
+  CutStyle style_;
 };
 
-class PassReplayCases : public testing::TestWithParam<ReplayCase> {};
+class PassReplayCases : public testing::TestWithParam<std::tuple<ReplayCase, CutStyle>> {};
 
 TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
-  const ReplayCase& c = GetParam();
+  const ReplayCase& c = std::get<0>(GetParam());
   const Pass base = MakePass(c.width, c.height, static_cast<std::uint32_t>(c.width + c.height));
-  ReplayTwins twins(c.width, c.height);
+  ReplayTwins twins(c.width, c.height, std::get<1>(GetParam()));
   std::size_t number = 0;
   // Recorded, learned, replayed.
   for (int i = 0; i < 3; ++i) {
@@ -263,11 +300,14 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
   const Pass changed = Changed(base, c.change, c.frame);
   const TSize other{c.width / 2 + 3, c.height + 5};
   if (c.change == Change::kResizeBetween) twins.Resize(other.width, other.height);
-  twins.Run(changed, ++number,
-            c.change == Change::kResizeMidPass ? c.frame * kLinesPerFrame + 123 : SIZE_MAX,
-            other);
+  const std::size_t resizeAfter = c.change == Change::kResizeMidPass
+                                      ? c.frame * kLinesPerFrame + 123
+                                  : c.change == Change::kResizeAtCut ? (c.frame + 1) * kLinesPerFrame
+                                                                     : SIZE_MAX;
+  twins.Run(changed, ++number, resizeAfter, other);
   if (HasFatalFailure()) return;
-  const bool resized = c.change == Change::kResizeBetween || c.change == Change::kResizeMidPass;
+  const bool resized = c.change == Change::kResizeBetween || c.change == Change::kResizeMidPass ||
+                       c.change == Change::kResizeAtCut;
   EXPECT_EQ(twins.Counts().framesReplayed, c.replayed);
 
   // The changed pass again: recorded (after a resize), learned from the
@@ -289,6 +329,7 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, PassReplayCases,
+    testing::Combine(
     testing::Values(ReplayCase{"Unchanged", 64, 48, Change::kNone, 12, 12},
                     ReplayCase{"Line", 64, 48, Change::kLine, 3, 3},
                     ReplayCase{"LineInFirstFrame", 61, 37, Change::kLine, 0, 0},
@@ -301,9 +342,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplayCase{"FarLine", 64, 48, Change::kFarLine, 8, 8},
                     ReplayCase{"ResizeBetween", 64, 48, Change::kResizeBetween, 0, 0},
                     ReplayCase{"ResizeMidPass", 64, 48, Change::kResizeMidPass, 5, 5},
+                    // A frame with one flush: as a window cuts, still unshown.
+                    ReplayCase{"ResizeAtCut", 64, 48, Change::kResizeAtCut, 3, 4},
                     // Rows too long for bands: every line painted as it comes.
                     ReplayCase{"LongRows", 9000, 3, Change::kLateCut, 2, 10},
                     ReplayCase{"OneColumn", 1, 40, Change::kLine, 1, 1}),
+    testing::Values(CutStyle::kFlush, CutStyle::kFinishThenRead, CutStyle::kFinishAsWindow)),
     CaseName);
 
 // While the second pass learns, a frame shown before the record's cut (a
@@ -379,6 +423,49 @@ TEST(PassReplay, LinesAfterThePassAndAnUnfinishedFrameArePainted) {
 }
 
 // Packed lines keep every coordinate that fits 16 bits, and refuse the rest.
+// A finished frame painted from what was learned is written into the
+// pixels when it is shown, and not before; so is one whose pixels move
+// before it is shown.
+TEST(PassReplay, AFinishedReplayedFrameIsWrittenWhenShown) {
+  const Pass base = MakePass(64, 48, 3);
+  const std::size_t area = 64 * 48;
+  std::vector<std::uint32_t> shown(area);
+  DrawingSurface replayed(64, 48);
+  DrawingSurface plain(64, 48);
+  replayed.DrawIn(shown.data());
+  const auto drawFrame = [&](std::size_t number, std::size_t frame) {
+    for (std::size_t line = frame * kLinesPerFrame; line < (frame + 1) * kLinesPerFrame; ++line) {
+      replayed.DrawLine(base.lines[line].from, base.lines[line].to, ColourOf(number, line));
+      plain.DrawLine(base.lines[line].from, base.lines[line].to, ColourOf(number, line));
+    }
+  };
+  // Recorded, learned, then two frames of the third pass.
+  for (std::size_t number = 1; number <= 3; ++number) {
+    replayed.BeginPass();
+    const std::size_t frames = number < 3 ? kLinesPerPass / kLinesPerFrame : 2;
+    for (std::size_t frame = 0; frame < frames; ++frame) {
+      drawFrame(number, frame);
+      const std::vector<std::uint32_t> before = shown;
+      replayed.FinishFrame();
+      if (number == 3) {
+        EXPECT_EQ(shown, before) << "frame " << frame << " written before it was shown";
+      }
+      if (number < 3 || frame == 0) {
+        ASSERT_TRUE(std::equal(shown.begin(), shown.end(), replayed.Pixels()));
+        ASSERT_TRUE(std::equal(shown.begin(), shown.end(), plain.Pixels())) << "frame " << frame;
+      }
+    }
+    if (number < 3) replayed.EndPass();
+  }
+  EXPECT_EQ(replayed.ReplayCounts()->framesReplayed, 2u);
+  EXPECT_EQ(replayed.ReplayCounts()->framesLearned, 0u);
+  // The second frame, finished and unshown, moves with the pixels.
+  replayed.DrawInOwnStorage();
+  const std::uint32_t* const own = replayed.Pixels();
+  EXPECT_TRUE(std::equal(own, own + area, plain.Pixels()));
+  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), plain.Pixels()));
+}
+
 TEST(PackedLine, KeepsSixteenBitEndsAndRefusesWiderOnes) {
   const TPoint ends[][2] = {{{0, 0}, {0, 0}},
                             {{-32768, 32767}, {32767, -32768}},
