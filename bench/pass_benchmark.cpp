@@ -196,15 +196,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 // The window's surface, told about passes as the window tells it: the
-// pass's frames (pass_cases::DrawInFrames), each one's bands taken at its
-// end.
+// pass's frames (pass_cases::DrawInFrames), each one finished at its end and
+// its bands taken after the wait, when the window shows it.
 void ReplayPass(DrawingSurface& surface, benchmark::State* paced) {
   std::vector<TRect> bands;
   surface.BeginPass();
-  pass_cases::DrawInFrames(surface, paced, [&] {
-    surface.TakeDamageBands(bands);
-    benchmark::DoNotOptimize(bands.data());
-  });
+  pass_cases::DrawInFrames(
+      surface, paced, [&] { surface.FinishFrame(); },
+      [&] {
+        surface.TakeDamageBands(bands);
+        benchmark::DoNotOptimize(bands.data());
+      });
   surface.EndPass();
 }
 

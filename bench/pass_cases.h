@@ -111,9 +111,11 @@ void Lines(benchmark::State& state) {
 // PassLines() onto `surface` in frames of kLinesPerFrame lines, with
 // `endFrame` called at each frame's end and, when `paced` is given, the rest
 // of each 60 Hz frame spent asleep outside the timing: the wait is not the
-// drawing's cost; what it leaves behind is.
-template <class Surface, class EndFrame>
-void DrawInFrames(Surface& surface, benchmark::State* paced, EndFrame endFrame) {
+// drawing's cost; what it leaves behind is. `showFrame`, when given, is
+// called after the wait, as the window shows the frame then.
+template <class Surface, class EndFrame, class ShowFrame = void (*)()>
+void DrawInFrames(Surface& surface, benchmark::State* paced, EndFrame endFrame,
+                  ShowFrame showFrame = [] {}) {
   const std::vector<Line>& lines = PassLines();
   auto frameEnd = paced != nullptr ? std::chrono::steady_clock::now() + kFrame
                                    : std::chrono::steady_clock::time_point{};
@@ -127,6 +129,7 @@ void DrawInFrames(Surface& surface, benchmark::State* paced, EndFrame endFrame) 
         frameEnd += kFrame;
         paced->ResumeTiming();
       }
+      showFrame();
     }
   }
 }
