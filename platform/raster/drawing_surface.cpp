@@ -142,20 +142,14 @@ void DrawingSurface::AddDamage(TPoint a, TPoint b) {
 
 void DrawingSurface::AddDamage(const TRect& box) { damage_.Add(box); }
 
-void DrawingSurface::Flush() {
-  if (replay_) {
-    OwnPath path(*this);
-    if (replay_->Cut(path, pixels_, width_, height_, damage_)) return;
-  }
-  PaintHeld();
-}
+void DrawingSurface::Flush() { Cut(PassReplay::Paint::kNow); }
 
-void DrawingSurface::FinishFrame() {
+void DrawingSurface::FinishFrame() { Cut(PassReplay::Paint::kWhenShown); }
+
+void DrawingSurface::Cut(PassReplay::Paint paint) {
   if (replay_) {
     OwnPath path(*this);
-    if (replay_->Cut(path, pixels_, width_, height_, damage_, PassReplay::Paint::kWhenShown)) {
-      return;
-    }
+    if (replay_->Cut(path, pixels_, width_, height_, damage_, paint)) return;
   }
   PaintHeld();
 }

@@ -134,6 +134,10 @@ class DrawingSurface : public LineTarget {
 
   // A line in a resolved pixel value, by the batch or painted now.
   void DrawResolved(TPoint from, TPoint to, std::uint32_t pixel);
+  // Flush() and FinishFrame(): a cut of the pass, if one is running, in
+  // which a replayed frame is written as `paint` says; then what the batch
+  // holds.
+  void Cut(PassReplay::Paint paint);
   // Paints what the batch holds; unlike Flush(), never a cut of a pass.
   void PaintHeld();
   void Paint(const LineSpan& span, std::uint32_t pixel);

@@ -38,6 +38,8 @@ class PassRecord {
   // Cuts: the number of lines drawn when each frame ended, increasing.
   std::size_t Cuts() const { return cuts_.size(); }
   std::size_t Cut(std::size_t frame) const { return cuts_[frame]; }
+  // The line where frame `frame` begins: the cut before it, or 0.
+  std::size_t FrameBegin(std::size_t frame) const { return frame == 0 ? 0 : cuts_[frame - 1]; }
 
   TSize Size() const { return size_; }
 

@@ -149,7 +149,7 @@ void PassReplay::ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int3
                              std::int32_t height, Paint paint) {
   // Record frame nextCut_, which may be one of several that end here: its
   // lines and their colours lie `offset` lines into the pass's frame.
-  const std::size_t begin = nextCut_ == 0 ? 0 : record_.Cut(nextCut_ - 1);
+  const std::size_t begin = record_.FrameBegin(nextCut_);
   const std::size_t end = record_.Cut(nextCut_);
   assert(begin >= frameStart_ && end <= lines_);
   const std::size_t offset = begin - frameStart_;
@@ -188,9 +188,8 @@ void PassReplay::PaintDeferredFrames() {
   const std::size_t first = deferredFirst_, end = deferredEnd_;
   deferredFirst_ = deferredEnd_ = 0;
   for (std::size_t frame = first; frame < end; ++frame) {
-    const std::size_t begin = frame == 0 ? 0 : record_.Cut(frame - 1);
-    store_.Paint(frame, colours_.get() + (begin - deferredFrameStart_), deferredPixels_,
-                 deferredWidth_);
+    store_.Paint(frame, colours_.get() + (record_.FrameBegin(frame) - deferredFrameStart_),
+                 deferredPixels_, deferredWidth_);
   }
 }
 
