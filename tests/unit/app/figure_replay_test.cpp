@@ -75,7 +75,9 @@ class FrameCutter : public LineTarget {
   }
 
   void Cut() {
-    replayed_.Flush();
+    // As the window cuts: the frame finished, then shown (taking its damage
+    // and reading its pixels), which writes a replayed frame's survivors.
+    replayed_.FinishFrame();
     plain_.Flush();
     // The replayed damage holds the plain one; it is larger only where a
     // frame shown before the record's cut was painted whole at the cut.
