@@ -1,0 +1,76 @@
+// The desktop window's pacing, handler bracketing and geometry bookkeeping.
+#include "platform/desktop/desktop_window_host.h"
+
+#include <thread>
+
+#include "platform/saver/end_signals.h"
+
+DesktopWindowHost::DesktopWindowHost()
+    : surface_(0, 0, DrawingSurface::kHeldLinesOnScreen), paced_(surface_, *this) {}
+
+void DesktopWindowHost::BeginHandler() {
+  inHandler_ = true;
+  // A handler's drawing is a pass: one that repeats the last is painted
+  // from what that one learned.
+  surface_.BeginPass();
+  paced_.BeginHandler();
+}
+
+void DesktopWindowHost::EndHandler() {
+  paced_.EndHandler();
+  surface_.EndPass();
+  inHandler_ = false;
+}
+
+void DesktopWindowHost::SetGeometry(TSize client, TFrameExtents frame) {
+  if (client.width < 0) client.width = 0;
+  if (client.height < 0) client.height = 0;
+  outer_ = {client.width + frame.left + frame.right, client.height + frame.top + frame.bottom};
+  if (client.width != surface_.Width() || client.height != surface_.Height()) {
+    surface_.Resize(client.width, client.height);
+    PresentAll();
+  }
+}
+
+void DesktopWindowHost::Erase() {
+  surface_.Resize(surface_.Width(), surface_.Height());
+  PresentAll();
+}
+
+void DesktopWindowHost::PresentAll() {
+  surface_.TakeDamage();
+  presented_.clear();
+  if (surface_.Width() > 0 && surface_.Height() > 0)
+    presented_.push_back({0, 0, surface_.Width(), surface_.Height()});
+  Present(presented_);
+}
+
+void DesktopWindowHost::AbandonHandlerIfSignalled() const {
+  if (inHandler_ && EndSignalled()) throw EndSignalledDuringHandler{};
+}
+
+PaceEnvironment::Clock::time_point DesktopWindowHost::Now() { return Clock::now(); }
+
+void DesktopWindowHost::SleepUntil(Clock::time_point when) {
+  std::this_thread::sleep_until(when);
+  AbandonHandlerIfSignalled();
+}
+
+// The lines go into the surface's memory; the window shows them only when
+// presented.
+void DesktopWindowHost::FinishFrame() { surface_.FinishFrame(); }
+
+void DesktopWindowHost::PresentFrame() {
+  AbandonHandlerIfSignalled();
+  // Band by band: the display server copies what is presented, and a
+  // frame's bands hold about three quarters of its bounding box.
+  surface_.TakeDamageBands(presented_);
+  std::erase_if(presented_, [](const TRect& rect) { return rect.Empty(); });
+  if (!presented_.empty()) Present(presented_);
+}
+
+std::chrono::steady_clock::duration FrameIntervalFor(double refreshRate) {
+  if (!(refreshRate >= 24 && refreshRate <= 240)) refreshRate = 60;
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(1.0 / refreshRate));
+}
