@@ -2,10 +2,19 @@
 // timer handler, so without help the window would show nothing until the
 // pass ended, and a fast machine would finish it in a blink. The paced target
 // sits between the canvas and the drawing surface: it forwards every line,
-// and once the lines due by the next frame are drawn it has them finished,
-// waits for that frame and shows them. A machine too slow for the pace never
-// waits: it looks at the clock every few thousand lines and shows what it has
-// when a frame is due.
+// and ends a frame after every frame's worth of lines (15,000 at 60 frames a
+// second), counted from the handler's start. A frame ends on its count, never
+// on the clock, so every pass of the same lines ends its frames at the very
+// same lines on any machine, fast or slow, idle or loaded; a drawing surface
+// that learns from the last pass (pass_replay.h) relies on that.
+//
+// At a frame's end the clock decides only whether and when it is shown. A
+// frame ready before its time is finished, waited for and shown then. A late
+// one is shown at once, unless a frame was shown less than a frame interval
+// ago: then it is finished and left for the next frame to show with its own
+// lines, so a machine that falls behind shows whole frames of lines, two or
+// more at a time, at most one a frame interval, and catches up on the
+// rhythm of a pass that was never late.
 //
 // It knows nothing of the screen: its environment supplies the clock, the
 // sleeping and the presenting, so the rules can be checked without a display.
@@ -13,7 +22,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "platform/raster/line_target.h"
@@ -30,52 +38,55 @@ class PaceEnvironment {
   // Completes the drawing of the lines so far without showing it, so that
   // the work is done before a wait rather than after it; what is best done
   // straight before the frame is shown (a window's surface writes a replayed
-  // frame's pixels then) may be left to PresentFrame().
+  // frame's pixels then) may be left to PresentFrame(). Called at every
+  // frame's end, shown or not.
   virtual void FinishFrame() = 0;
-  // Shows what has been drawn since the last frame.
+  // Shows what has been drawn since the last frame shown.
   virtual void PresentFrame() = 0;
 };
 
 struct PaceSettings {
   double linesPerSecond = kPassLinesPerSecond;
   PaceEnvironment::Clock::duration frameInterval = std::chrono::microseconds(16'667);
-  // Lines between two looks at the clock when behind the pace: about 2 ms of
-  // drawing at the pace, short against a frame, long against the cost of
-  // reading the clock.
-  std::uint32_t linesPerCheck = 2048;
 };
 
 class PacedLineTarget final : public LineTarget {
  public:
   PacedLineTarget(LineTarget& next, PaceEnvironment& environment, PaceSettings settings = {})
-      : next_(next), environment_(environment), settings_(settings) {}
+      : next_(next), environment_(environment), settings_(settings) {
+    linesPerFrame_ = LinesPerFrame(settings_);
+  }
 
   void DrawLine(TPoint from, TPoint to, TColor colour) override;
 
-  // A handler starts: the pace counts from now. Lines drawn outside a
-  // handler are shown at the frame rate but never waited for.
+  // A handler starts: the pace and the frames' counts start from here.
+  // Lines drawn outside a handler end frames by the same count, shown at
+  // once, never waited for.
   void BeginHandler();
-  // The handler has returned: what it drew is shown at once.
+  // The handler has returned: what it drew is shown when the pace reaches
+  // its last line.
   void EndHandler();
 
   void SetFrameInterval(PaceEnvironment::Clock::duration interval) {
     settings_.frameInterval = interval;
+    linesPerFrame_ = LinesPerFrame(settings_);
   }
+  // The lines of a frame at the current settings.
+  std::uint32_t FrameLines() const { return linesPerFrame_; }
 
  private:
-  void FrameAhead();
-  void FrameOnTime(PaceEnvironment::Clock::time_point now);
+  static std::uint32_t LinesPerFrame(const PaceSettings& settings);
+  void EndFrame();
   PaceEnvironment::Clock::duration TimeFor(std::uint64_t lines) const;
-  std::uint64_t LinesDueAt(PaceEnvironment::Clock::time_point when) const;
 
   LineTarget& next_;
   PaceEnvironment& environment_;
   PaceSettings settings_;
+  std::uint32_t linesPerFrame_ = 1;
   std::optional<PaceEnvironment::Clock::time_point> paceStart_;
-  PaceEnvironment::Clock::time_point nextFrame_{};
-  std::uint64_t linesSinceStart_ = 0;
-  std::uint32_t linesSinceCheck_ = 0;
-  // Outside a handler nothing is ever due, so nothing is waited for.
-  static constexpr std::uint64_t kNeverDue = std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t linesDueAtNextFrame_ = kNeverDue;
+  // Frames ended since the handler began, and lines since the last one.
+  std::uint64_t framesEnded_ = 0;
+  std::uint32_t linesInFrame_ = 0;
+  // When a frame was last shown (or the handler began).
+  PaceEnvironment::Clock::time_point lastShown_{};
 };

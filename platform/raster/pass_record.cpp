@@ -54,13 +54,3 @@ void PassRecord::Release() {
   std::vector<std::size_t>().swap(cuts_);
   size_ = {};
 }
-
-void PassRecord::ReplaceCuts(std::size_t first, std::size_t last,
-                             const std::vector<std::size_t>& cuts) {
-  assert(first <= last && last <= cuts_.size());
-  assert(cuts.empty() || ((first == 0 || cuts_[first - 1] < cuts.front()) &&
-                          (last == cuts_.size() || cuts.back() < cuts_[last])));
-  cuts_.erase(cuts_.begin() + static_cast<std::ptrdiff_t>(first),
-              cuts_.begin() + static_cast<std::ptrdiff_t>(last));
-  cuts_.insert(cuts_.begin() + static_cast<std::ptrdiff_t>(first), cuts.begin(), cuts.end());
-}

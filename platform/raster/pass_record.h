@@ -52,9 +52,6 @@ class PassRecord {
   void KeepLines(std::size_t lines);
   // Keeps the first `cuts` cuts (lines are kept).
   void KeepCuts(std::size_t cuts) { cuts_.resize(cuts); }
-  // Cuts `first` to `last` (not included) become `cuts`, which must be
-  // increasing and lie between the cuts around them.
-  void ReplaceCuts(std::size_t first, std::size_t last, const std::vector<std::size_t>& cuts);
   // Forgets everything, memory included.
   void Release();
 

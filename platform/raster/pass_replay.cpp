@@ -10,9 +10,7 @@ void PassReplay::BeginPass(TSize size) {
   PaintDeferred();
   lines_ = 0;
   frameStart_ = 0;
-  drawnTo_ = 0;
   nextCut_ = 0;
-  ownCuts_.clear();
   counts_ = {};
   // Survivors are kept as 32-bit pixel offsets.
   const auto area = static_cast<std::uint64_t>(std::max(size.width, 0)) *
@@ -34,15 +32,8 @@ void PassReplay::BeginPass(TSize size) {
 
 void PassReplay::EndPass(PresentPath& path) {
   PaintDeferred();
-  if (mode_ == Mode::kFollowing) {
-    // The lines of an unfinished frame are painted with whatever comes next.
-    DrawFrame(path);
-    if (!ownCuts_.empty()) {
-      std::size_t through = nextCut_;
-      while (through < record_.Cuts() && record_.Cut(through) <= ownCuts_.back()) ++through;
-      ReplaceCutsSinceShared(through);
-    }
-  }
+  // The lines of an unfinished frame are painted with whatever comes next.
+  if (mode_ == Mode::kFollowing) DrawFrame(path);
   counts_.learnedBytes = store_.HeldBytes();
   mode_ = Mode::kOutside;
 }
@@ -81,11 +72,10 @@ void PassReplay::Record(TPoint from, TPoint to) {
 }
 
 void PassReplay::DrawFrame(PresentPath& path) {
-  for (std::size_t line = std::max(frameStart_, drawnTo_); line < lines_; ++line) {
+  for (std::size_t line = frameStart_; line < lines_; ++line) {
     const PackedLine packed = record_.Line(line);
     path.DrawNow(PackedFrom(packed), PackedTo(packed), colours_[line - frameStart_]);
   }
-  drawnTo_ = lines_;
 }
 
 void PassReplay::Diverge(PresentPath& path) {
@@ -95,8 +85,6 @@ void PassReplay::Diverge(PresentPath& path) {
   // learned of the frames they end, and the pass's own since then.
   record_.KeepCuts(nextCut_);
   store_.KeepFrames(nextCut_);
-  record_.ReplaceCuts(nextCut_, nextCut_, ownCuts_);
-  ownCuts_.clear();
   record_.KeepLines(lines_);
   mode_ = Mode::kRecording;
 }
@@ -109,31 +97,16 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
   bool replayed = false;
   switch (mode_) {
     case Mode::kFollowing:
-      if (ownCuts_.empty() && nextCut_ < record_.Cuts()) {
-        if (lines_ < record_.Cut(nextCut_)) {
-          // A frame shown before the record's cut (a late one, shown when
-          // the clock was looked at): its lines so far are drawn, and it
-          // goes on. Its end is still painted from what was learned, which
-          // writes every pixel its lines touch.
-          DrawFrame(path);
-          return false;
-        }
-        std::size_t last = nextCut_;
-        while (last + 1 < record_.Cuts() && record_.Cut(last) < lines_) ++last;
-        if (record_.Cut(last) == lines_) {
-          // One frame of the record or more, when a late frame was shown
-          // in place of the one the record ends here.
-          for (; nextCut_ <= last; ++nextCut_) {
-            ReplayFrame(path, pixels, width, height, paint);
-            damage.AddLearned(store_.Damage(nextCut_));
-          }
-          replayed = true;
-          break;
-        }
+      if (nextCut_ < record_.Cuts() && record_.Cut(nextCut_) == lines_) {
+        ReplayFrame(path, pixels, width, height, paint);
+        damage.AddLearned(store_.Damage(nextCut_));
+        ++nextCut_;
+        replayed = true;
+      } else {
+        // A cut where the record has none.
+        Diverge(path);
+        record_.AddCut();
       }
-      DrawFrame(path);
-      ++counts_.framesDrawn;
-      TakeCut();
       break;
     case Mode::kRecording:
       record_.AddCut();
@@ -147,16 +120,11 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
 
 void PassReplay::ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
                              std::int32_t height, Paint paint) {
-  // Record frame nextCut_, which may be one of several that end here: its
-  // lines and their colours lie `offset` lines into the pass's frame.
-  const std::size_t begin = record_.FrameBegin(nextCut_);
-  const std::size_t end = record_.Cut(nextCut_);
-  assert(begin >= frameStart_ && end <= lines_);
-  const std::size_t offset = begin - frameStart_;
+  const std::size_t begin = frameStart_;
+  const std::size_t end = lines_;
+  assert(record_.FrameBegin(nextCut_) == begin && record_.Cut(nextCut_) == end);
   const bool learnNow = !store_.Learned(nextCut_);
   if (learnNow) {
-    // Learning draws in the pixels: the frames before it go first.
-    PaintDeferred();
     // The frame's lines in their owner numbers, then their survivors.
     for (std::size_t line = begin; line < end; ++line) {
       const PackedLine packed = record_.Line(line);
@@ -171,45 +139,23 @@ void PassReplay::ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int3
   // A frame learned now has its owner numbers in the pixels until painted:
   // it is painted at once.
   if (paint == Paint::kWhenShown && !learnNow) {
-    // Frames that end at one cut follow one another.
-    if (deferredEnd_ == deferredFirst_) {
-      deferredFirst_ = nextCut_;
-      deferredFrameStart_ = frameStart_;
-      deferredPixels_ = pixels;
-      deferredWidth_ = width;
-    }
-    deferredEnd_ = nextCut_ + 1;
+    deferred_ = true;
+    deferredFrame_ = nextCut_;
+    deferredPixels_ = pixels;
+    deferredWidth_ = width;
     return;
   }
-  store_.Paint(nextCut_, colours_.get() + offset, pixels, width);
+  store_.Paint(nextCut_, colours_.get(), pixels, width);
 }
 
 void PassReplay::PaintDeferredFrames() {
-  const std::size_t first = deferredFirst_, end = deferredEnd_;
-  deferredFirst_ = deferredEnd_ = 0;
-  for (std::size_t frame = first; frame < end; ++frame) {
-    store_.Paint(frame, colours_.get() + (record_.FrameBegin(frame) - deferredFrameStart_),
-                 deferredPixels_, deferredWidth_);
-  }
-}
-
-void PassReplay::TakeCut() {
-  ownCuts_.push_back(lines_);
-  std::size_t at = nextCut_;
-  while (at < record_.Cuts() && record_.Cut(at) < lines_) ++at;
-  if (at < record_.Cuts() && record_.Cut(at) == lines_) ReplaceCutsSinceShared(at + 1);
-}
-
-void PassReplay::ReplaceCutsSinceShared(std::size_t through) {
-  record_.ReplaceCuts(nextCut_, through, ownCuts_);
-  store_.ReplaceFrames(nextCut_, through, ownCuts_.size());
-  nextCut_ += ownCuts_.size();
-  ownCuts_.clear();
+  deferred_ = false;
+  store_.Paint(deferredFrame_, colours_.get(), deferredPixels_, deferredWidth_);
 }
 
 void PassReplay::Forget() {
   // Whoever forgets starts the pixels afresh: nothing is left to write.
-  deferredFirst_ = deferredEnd_ = 0;
+  deferred_ = false;
   record_.Release();
   store_.Release();
   colours_.reset();

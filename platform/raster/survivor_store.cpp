@@ -155,15 +155,6 @@ void SurvivorStore::KeepFrames(std::size_t frames) {
   if (frames < frames_.size()) frames_.resize(frames);
 }
 
-void SurvivorStore::ReplaceFrames(std::size_t first, std::size_t last, std::size_t count) {
-  // Frames past the end are not learned: there is nothing to move.
-  if (first >= frames_.size()) return;
-  last = std::min(last, frames_.size());
-  frames_.erase(frames_.begin() + static_cast<std::ptrdiff_t>(first),
-                frames_.begin() + static_cast<std::ptrdiff_t>(last));
-  frames_.insert(frames_.begin() + static_cast<std::ptrdiff_t>(first), count, Frame{});
-}
-
 void SurvivorStore::Clear() { std::vector<Frame>().swap(frames_); }
 
 void SurvivorStore::Release() {

@@ -75,9 +75,6 @@ class SurvivorStore {
 
   // Frames from `frames` on are no longer learned.
   void KeepFrames(std::size_t frames);
-  // Frames `first` to `last` (not included) become `count` frames not
-  // learned, as the record's cuts are replaced.
-  void ReplaceFrames(std::size_t first, std::size_t last, std::size_t count);
   // No frame is learned; what they held is freed.
   void Clear();
   // Forgets everything, memory included.

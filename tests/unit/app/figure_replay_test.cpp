@@ -1,13 +1,17 @@
 // The program's own passes on a surface that replays them, frame by frame
-// against a surface that draws every line as it comes: at every frame's end
-// (15,000 lines, as on screen) the two hold the same pixels and damage. Pass
-// after pass at the stored size, at 1920 x 1080 and at a size that clips the
-// figure; with a frame that comes late, a resize between two passes and one
-// in the middle of a pass. The replay must also take over: the third pass
-// at a size, and the one after a late frame, are painted from what was
-// learned.
+// against a surface that draws every line as it comes: the pass runs
+// through the window's pace (platform/pacing/paced_target.h) on a scripted
+// clock, and at every frame it shows the two hold the same pixels, the
+// replayed damage holding the plain one. Pass after pass at the stored
+// size, at 1920 x 1080 and at a size that clips the figure; with a frame
+// that comes late and is shown with the frames after it, a pass whose every
+// frame is late, a resize between two passes and one in the middle of a
+// pass. The replay must also take over: the third pass at a size is painted
+// from what was learned, and a late pass and the one after it are painted
+// whole from what was learned, since frames end by count however late.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,72 +19,57 @@
 #include <string>
 
 #include "figure/pass_shape.h"
+#include "platform/pacing/paced_target.h"
 #include "platform/raster/drawing_surface.h"
 #include "tests/unit/figure/figure_fixture.h"
 
 namespace {
 
+using Clock = PaceEnvironment::Clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
 constexpr std::size_t kLinesPerFrame = 15000;
 constexpr std::size_t kFramesPerPass = kLinesPerPass / kLinesPerFrame;
 
-// Passes each line to both surfaces and cuts a frame every kLinesPerFrame
-// lines, or `late` lines later for the frame numbered `lateFrame`;
-// after `resizeAfter` lines the window and both surfaces take `resizeTo`.
-class FrameCutter : public LineTarget {
- public:
-  FrameCutter(DrawingSurface& replayed, DrawingSurface& plain, HeadlessWindowHost& host)
-      : replayed_(replayed), plain_(plain), host_(host) {}
+// How a pass goes on the scripted machine: its cost per line, a stall after
+// a line, a resize after a line.
+struct Plan {
+  Clock::duration costPerLine{};
+  std::size_t stallAfter = SIZE_MAX;
+  Clock::duration stall{};
+  std::size_t resizeAfter = SIZE_MAX;
+  TSize resizeTo;
+};
 
-  struct Plan {
-    std::size_t lateFrame = SIZE_MAX;
-    std::size_t late = 0;
-    std::size_t resizeAfter = SIZE_MAX;
-    TSize resizeTo;
-  };
+// The window's side of the pace: passes each line to both surfaces, moves
+// the scripted clock as the plan says, finishes the replayed surface at
+// each frame's end and compares the two at each frame shown, as the window
+// shows it (damage taken, then pixels read).
+class PacedTwins : public PaceEnvironment, public LineTarget {
+ public:
+  PacedTwins(DrawingSurface& replayed, DrawingSurface& plain, HeadlessWindowHost& host)
+      : replayed_(replayed), plain_(plain), host_(host) {}
 
   void BeginPass(std::size_t number, const Plan& plan) {
     number_ = number;
     plan_ = plan;
     lines_ = 0;
-    frame_ = 0;
-    nextCut_ = CutAfter(0);
+    shown_ = 0;
     replayed_.BeginPass();
   }
+  void EndPass() { replayed_.EndPass(); }
+  // Frames shown in the pass, the last (when the handler returns) included.
+  std::size_t Shown() const { return shown_; }
 
-  void EndPass() {
-    Cut();
-    replayed_.EndPass();
-  }
-
-  void DrawLine(TPoint from, TPoint to, TColor colour) override {
-    if (lines_ == plan_.resizeAfter) {
-      host_.SetOuterSize(plan_.resizeTo);
-      replayed_.Resize(plan_.resizeTo.width, plan_.resizeTo.height);
-      plain_.Resize(plan_.resizeTo.width, plan_.resizeTo.height);
-    }
-    replayed_.DrawLine(from, to, colour);
-    plain_.DrawLine(from, to, colour);
-    if (++lines_ == nextCut_) {
-      Cut();
-      nextCut_ += CutAfter(++frame_);
-    }
-  }
-
- private:
-  std::size_t CutAfter(std::size_t frame) const {
-    // A late frame takes lines from the next, which still ends where it did.
-    if (frame == plan_.lateFrame) return kLinesPerFrame + plan_.late;
-    if (frame == plan_.lateFrame + 1) return kLinesPerFrame - plan_.late;
-    return kLinesPerFrame;
-  }
-
-  void Cut() {
-    // As the window cuts: the frame finished, then shown (taking its damage
-    // and reading its pixels), which writes a replayed frame's survivors.
+  Clock::time_point Now() override { return now_; }
+  void SleepUntil(Clock::time_point when) override { now_ = std::max(now_, when); }
+  void FinishFrame() override {
     replayed_.FinishFrame();
     plain_.Flush();
-    // The replayed damage holds the plain one; it is larger only where a
-    // frame shown before the record's cut was painted whole at the cut.
+  }
+  void PresentFrame() override {
+    ++shown_;
     const TRect replayedDamage = replayed_.TakeDamage();
     const TRect plainDamage = plain_.TakeDamage();
     ASSERT_EQ(Union(replayedDamage, plainDamage), replayedDamage)
@@ -95,14 +84,27 @@ class FrameCutter : public LineTarget {
                           << " lines";
   }
 
+  void DrawLine(TPoint from, TPoint to, TColor colour) override {
+    if (lines_ == plan_.resizeAfter) {
+      host_.SetOuterSize(plan_.resizeTo);
+      replayed_.Resize(plan_.resizeTo.width, plan_.resizeTo.height);
+      plain_.Resize(plan_.resizeTo.width, plan_.resizeTo.height);
+    }
+    replayed_.DrawLine(from, to, colour);
+    plain_.DrawLine(from, to, colour);
+    now_ += plan_.costPerLine;
+    if (++lines_ == plan_.stallAfter) now_ += plan_.stall;
+  }
+
+ private:
   DrawingSurface& replayed_;
   DrawingSurface& plain_;
   HeadlessWindowHost& host_;
   Plan plan_;
+  Clock::time_point now_{};
   std::size_t number_ = 0;
   std::size_t lines_ = 0;
-  std::size_t frame_ = 0;
-  std::size_t nextCut_ = 0;
+  std::size_t shown_ = 0;
 };
 
 struct SizeCase {
@@ -119,12 +121,14 @@ std::string CaseName(const testing::TestParamInfo<SizeCase>& param) { return par
 
 class FigureReplay : public FigureTest, public testing::WithParamInterface<SizeCase> {
  protected:
-  // One pass of the program's timer through the cutter; the counts of the
-  // replay in it.
-  PassReplay::Counts Pass(const FrameCutter::Plan& plan = {}) {
-    cutter_->BeginPass(++passes_, plan);
+  // One pass of the program's timer through the pace, as the window runs
+  // it; the counts of the replay in it.
+  PassReplay::Counts Pass(const Plan& plan = {}) {
+    twins_->BeginPass(++passes_, plan);
+    paced_->BeginHandler();
     Form1->Timer1Timer(nullptr);
-    cutter_->EndPass();
+    paced_->EndHandler();
+    twins_->EndPass();
     return *replayed_->ReplayCounts();
   }
 
@@ -132,8 +136,10 @@ class FigureReplay : public FigureTest, public testing::WithParamInterface<SizeC
     BuildWindow(size);
     replayed_ = std::make_unique<DrawingSurface>(size.width, size.height);
     plain_ = std::make_unique<DrawingSurface>(size.width, size.height);
-    cutter_ = std::make_unique<FrameCutter>(*replayed_, *plain_, Host());
-    Form1->Canvas->SetTarget(cutter_.get());
+    twins_ = std::make_unique<PacedTwins>(*replayed_, *plain_, Host());
+    paced_ = std::make_unique<PacedLineTarget>(*twins_, *twins_);
+    ASSERT_EQ(paced_->FrameLines(), kLinesPerFrame);
+    Form1->Canvas->SetTarget(paced_.get());
   }
 
   void Resize(TSize size) {
@@ -143,50 +149,52 @@ class FigureReplay : public FigureTest, public testing::WithParamInterface<SizeC
   }
 
   void TearDown() override {
-    cutter_.reset();
+    paced_.reset();
+    twins_.reset();
     FigureTest::TearDown();
   }
 
   std::unique_ptr<DrawingSurface> replayed_;
   std::unique_ptr<DrawingSurface> plain_;
-  std::unique_ptr<FrameCutter> cutter_;
+  std::unique_ptr<PacedTwins> twins_;
+  std::unique_ptr<PacedLineTarget> paced_;
   std::size_t passes_ = 0;
 };
 
 TEST_P(FigureReplay, EveryFrameHoldsTheLinesDrawnOneByOne) {
   const SizeCase& c = GetParam();
   Start(c.size);
-  // Recorded, learned, replayed.
-  EXPECT_EQ(Pass().framesReplayed, 0u);
+  // The machine stalls for 60 ms in frame 20: that frame is shown late, the
+  // two after it with the first frame on time after the stall. Every frame
+  // late: a machine drawing at a third of the pace shows each frame as it is
+  // drawn.
+  Plan stalled;
+  stalled.stallAfter = 20 * kLinesPerFrame + 700;
+  stalled.stall = milliseconds(60);
+  Plan slow;
+  slow.costPerLine = std::chrono::nanoseconds(3333);
+  // Recorded with a late frame, learned with every frame late, replayed on
+  // time: frames end by count, so the record's frames are the same in all.
+  EXPECT_EQ(Pass(stalled).framesReplayed, 0u);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(Pass().framesLearned, kFramesPerPass);
+  EXPECT_EQ(twins_->Shown(), kFramesPerPass + 1 - 2);
+  EXPECT_EQ(Pass(slow).framesLearned, kFramesPerPass);
   ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(twins_->Shown(), kFramesPerPass + 1);
   PassReplay::Counts third = Pass();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(third.framesLearned, 0u);
   EXPECT_EQ(third.framesReplayed, kFramesPerPass);
   EXPECT_GT(third.survivorsPainted, 0u);
-
-  // Frame 20 comes 700 lines late: it and the frame after it, which ends
-  // where it did, drawn as they come; the next pass learns them.
-  FrameCutter::Plan late;
-  late.lateFrame = 20;
-  late.late = 700;
-  PassReplay::Counts lateCounts = Pass(late);
-  ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(lateCounts.framesReplayed, kFramesPerPass - 2);
-  EXPECT_EQ(lateCounts.framesDrawn, 2u);
-  const PassReplay::Counts relearned = Pass(late);
-  ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(relearned.framesReplayed, kFramesPerPass);
-  EXPECT_EQ(relearned.framesLearned, 2u);
-  // Back on time: frame 20 is shown before the record's cut, and the cut
-  // after it paints both of the record's frames from what was learned.
-  const PassReplay::Counts onTime = Pass();
-  ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(onTime.framesReplayed, kFramesPerPass);
-  EXPECT_EQ(onTime.framesLearned, 0u);
-  EXPECT_EQ(onTime.framesDrawn, 0u);
+  EXPECT_EQ(twins_->Shown(), kFramesPerPass + 1);
+  // Late frames in a replayed pass: it is painted whole from what was
+  // learned, a frame shown with the next as a frame of its own.
+  for (const Plan& late : {stalled, slow}) {
+    const PassReplay::Counts lateCounts = Pass(late);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(lateCounts.framesReplayed, kFramesPerPass);
+    EXPECT_EQ(lateCounts.framesLearned, 0u);
+  }
 
   // A resize between passes, then one in the middle of a pass.
   Resize(c.other);
@@ -195,7 +203,7 @@ TEST_P(FigureReplay, EveryFrameHoldsTheLinesDrawnOneByOne) {
     ASSERT_FALSE(HasFatalFailure());
   }
   EXPECT_EQ(replayed_->ReplayCounts()->framesReplayed, kFramesPerPass);
-  FrameCutter::Plan resize;
+  Plan resize;
   resize.resizeAfter = 31 * kLinesPerFrame + 4321;
   resize.resizeTo = c.size;
   EXPECT_EQ(Pass(resize).framesReplayed, 31u);

@@ -1,7 +1,9 @@
 // The pacing of a pass on screen, against a scripted clock: every line is
-// passed on in order, a whole pass of the figure takes about a second on a
-// fast machine and as long as it must on a slow one, frames come at the
-// frame rate either way, and each handler's pace starts afresh.
+// passed on in order, every frame ends after the same count of lines on any
+// machine (a surface that learns from the last pass relies on it), a whole
+// pass of the figure takes about a second on a fast machine and as long as
+// it must on a slow one, frames are shown at the frame rate or as fast as
+// they are drawn, and each handler's pace starts afresh.
 #include "platform/pacing/paced_target.h"
 
 #include <gtest/gtest.h>
@@ -40,8 +42,12 @@ class ScriptedScreen : public PaceEnvironment, public LineTarget {
     sleeps_.push_back(when - now_);
     now_ = std::max(now_, when);
   }
-  void FinishFrame() override { unfinishedLines_ = 0; }
+  void FinishFrame() override {
+    if (unfinishedLines_ > 0) cuts_.push_back(lines_.size());
+    unfinishedLines_ = 0;
+  }
   void PresentFrame() override {
+    if (unfinishedLines_ > 0) cuts_.push_back(lines_.size());
     unfinishedLines_ = 0;
     frames_.push_back(now_);
     linesShown_.push_back(lines_.size());
@@ -69,6 +75,8 @@ class ScriptedScreen : public PaceEnvironment, public LineTarget {
   std::vector<Clock::duration> sleeps_;
   std::vector<Clock::time_point> frames_;
   std::vector<std::size_t> linesShown_;  // lines drawn at each frame
+  // Lines drawn at each frame's end (finished or shown with lines since).
+  std::vector<std::size_t> cuts_;
   std::vector<Line> lines_;
   std::size_t unfinishedLines_ = 0;
   std::size_t stallAtLine_ = 0;
@@ -102,6 +110,14 @@ TEST(PacedTarget, PassesEveryLineOnInOrder) {
   }
 }
 
+// The frame ends of a pass drawn whole: after every frame's worth of lines.
+std::vector<std::size_t> FrameEnds(std::uint32_t frameLines, std::uint32_t lines) {
+  std::vector<std::size_t> ends;
+  for (std::size_t end = frameLines; end <= lines; end += frameLines) ends.push_back(end);
+  if (ends.empty() || ends.back() != lines) ends.push_back(lines);
+  return ends;
+}
+
 struct MachineCase {
   const char* name;
   Clock::duration costPerLine;
@@ -118,7 +134,7 @@ void PrintTo(const MachineCase& c, std::ostream* out) {
 
 class PaceOnMachine : public testing::TestWithParam<MachineCase> {};
 
-TEST_P(PaceOnMachine, TakesItsTimeAndShowsFramesAtTheRate) {
+TEST_P(PaceOnMachine, TakesItsTimeAndEndsFramesByCount) {
   const MachineCase& c = GetParam();
   ScriptedScreen screen(c.costPerLine);
   PacedLineTarget paced(screen, screen);
@@ -128,42 +144,39 @@ TEST_P(PaceOnMachine, TakesItsTimeAndShowsFramesAtTheRate) {
   EXPECT_LE(taken, c.maxSeconds);
   EXPECT_EQ(!screen.sleeps_.empty(), c.sleeps);
 
-  // One frame per 1/60 s while drawing, give or take one, and the last one
-  // when the handler returns.
-  const double expectedFrames = taken * 60;
-  EXPECT_NEAR(static_cast<double>(screen.frames_.size()), expectedFrames + 1, 2.0);
-  ASSERT_FALSE(screen.frames_.empty());
+  // 15,000 lines a frame at 60 frames a second, whatever the machine.
+  EXPECT_EQ(paced.FrameLines(), 15'000u);
+  EXPECT_EQ(screen.cuts_, FrameEnds(paced.FrameLines(), kPassLines));
+  // Every frame is shown, the last one when the handler returns, which
+  // shows nothing new.
+  ASSERT_EQ(screen.frames_.size(), kPassLines / paced.FrameLines() + 1);
   EXPECT_EQ(screen.frames_.back(), screen.Now());
   const PaceSettings settings;
-  // Between frames: at least a frame interval less one look at the clock's
-  // worth of lines, at most a frame interval plus that.
-  const auto checkSpan = std::max(c.costPerLine * settings.linesPerCheck,
-                                  std::chrono::duration_cast<Clock::duration>(duration<double>(
-                                      settings.linesPerCheck / settings.linesPerSecond)));
-  for (std::size_t i = 1; i + 1 < screen.frames_.size(); ++i) {
-    const auto gap = screen.frames_[i] - screen.frames_[i - 1];
-    EXPECT_LE(gap, settings.frameInterval + checkSpan) << "frame " << i;
-    EXPECT_GE(gap, settings.frameInterval - checkSpan) << "frame " << i;
-  }
-  // No frame shows a line ahead of its time on the pace, and one that keeps
-  // up shows every line due by then.
+  const auto drawing = c.costPerLine * paced.FrameLines();
   for (std::size_t i = 0; i + 1 < screen.frames_.size(); ++i) {
-    const double due = Seconds(screen.frames_[i] - start) * settings.linesPerSecond;
-    EXPECT_LE(static_cast<double>(screen.linesShown_[i]), due + 1) << "frame " << i;
+    EXPECT_EQ(screen.linesShown_[i], (i + 1) * paced.FrameLines()) << "frame " << i;
+    // No frame shows a line ahead of its time on the pace; one that keeps
+    // up comes at its time exactly, and one that does not as soon as it is
+    // drawn.
+    const auto due = start + static_cast<std::int64_t>(i + 1) * settings.frameInterval;
     if (c.sleeps) {
-      EXPECT_GE(static_cast<double>(screen.linesShown_[i]), due - 1) << "frame " << i;
+      EXPECT_EQ(screen.frames_[i], due) << "frame " << i;
+    } else {
+      EXPECT_EQ(screen.frames_[i], start + static_cast<std::int64_t>(i + 1) * drawing)
+          << "frame " << i;
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, PaceOnMachine,
                          testing::Values(
-                             // Drawing costs nothing: the pace alone sets the time, a second less
-                             // the lines after the last look at the clock.
-                             MachineCase{"Instant", Clock::duration::zero(), 0.997, 1.0, true},
+                             // Drawing costs nothing: the pace alone sets the time.
+                             MachineCase{"Instant", Clock::duration::zero(), 0.9999, 1.0001, true},
                              // Half the pace's time per line: waits make up the rest.
-                             MachineCase{"Fast", std::chrono::nanoseconds(555), 0.997, 1.001, true},
-                             // Twice the pace's time per line: never waits, takes what it takes.
+                             MachineCase{"Fast", std::chrono::nanoseconds(555), 0.9999, 1.0001,
+                                         true},
+                             // Twice the pace's time per line: every frame is late, never
+                             // waits, takes what it takes.
                              MachineCase{"Slow", std::chrono::nanoseconds(2222), 1.99, 2.01,
                                          false}),
                          [](const testing::TestParamInfo<MachineCase>& tested) {
@@ -186,42 +199,56 @@ TEST(PacedTarget, LinesOutsideAHandlerAreShownButNeverWaitedFor) {
   PacedLineTarget paced(screen, screen);
   for (std::int32_t i = 0; i < 100'000; ++i) paced.DrawLine({0, 0}, {i, i}, 0);
   EXPECT_TRUE(screen.sleeps_.empty());
-  // 100 ms of drawing at 60 frames a second.
-  EXPECT_NEAR(static_cast<double>(screen.frames_.size()), 6.0, 1.0);
+  // A frame for every frame's worth of lines, shown at once.
+  EXPECT_EQ(screen.linesShown_, (std::vector<std::size_t>{15'000, 30'000, 45'000, 60'000, 75'000,
+                                                          90'000}));
 }
 
-TEST(PacedTarget, AFrameLateByIntervalsIsFollowedByTheRhythmNotABurst) {
+TEST(PacedTarget, FramesLateByIntervalsGoTogetherAndEndWhereTheyEnd) {
   // The machine stalls in the middle of a pass. The late frame is shown at
-  // once; the next comes at the rhythm's first frame after it, and from
-  // there on every frame shows at the time and with the lines of a pass
-  // that never stalled.
+  // once; the frames after it that are late too are shown with the first
+  // that is on time, which comes at the time and with the lines of a pass
+  // that never stalled, as every frame after it does. Every frame, shown or
+  // not, ends at the lines it ends at in the pass that never stalled.
   const auto interval = PaceSettings{}.frameInterval;
   ScriptedScreen steady(Clock::duration::zero());
   PacedLineTarget steadyPace(steady, steady);
   RunHandler(steadyPace, steady, kPassLines);
   for (const auto stall : {milliseconds(17), milliseconds(58), milliseconds(200)}) {
-    ScriptedScreen stalled(Clock::duration::zero());
-    stalled.StallAfter(kPassLines / 2, stall);
-    PacedLineTarget stalledPace(stalled, stalled);
-    RunHandler(stalledPace, stalled, kPassLines);
-    const std::vector<Clock::time_point>& frames = stalled.frames_;
-    std::size_t late = 1;
-    while (late < frames.size() && frames[late] - frames[late - 1] <= interval) ++late;
-    ASSERT_LT(late + 1, frames.size()) << stall.count() << " ms: no late frame";
-    const auto same = std::find(steady.frames_.begin(), steady.frames_.end(), frames[late + 1]);
-    ASSERT_NE(same, steady.frames_.end()) << stall.count() << " ms: off the rhythm";
-    const auto from = static_cast<std::size_t>(same - steady.frames_.begin());
-    EXPECT_EQ(std::vector(frames.begin() + static_cast<std::ptrdiff_t>(late + 1), frames.end()),
-              std::vector(same, steady.frames_.end()))
-        << stall.count() << " ms";
-    EXPECT_EQ(std::vector(stalled.linesShown_.begin() + static_cast<std::ptrdiff_t>(late + 1),
-                          stalled.linesShown_.end()),
-              std::vector(steady.linesShown_.begin() + static_cast<std::ptrdiff_t>(from),
-                          steady.linesShown_.end()))
-        << stall.count() << " ms";
-    // No catch-up: the frames the stall swallowed are not shown.
-    EXPECT_LE(frames.size() + static_cast<std::size_t>(stall / interval), steady.frames_.size() + 1)
-        << stall.count() << " ms";
+    for (const std::size_t at : {std::size_t{kPassLines / 2}, std::size_t{kPassLines / 2 + 7'777}}) {
+      ScriptedScreen stalled(Clock::duration::zero());
+      stalled.StallAfter(at, stall);
+      PacedLineTarget stalledPace(stalled, stalled);
+      RunHandler(stalledPace, stalled, kPassLines);
+      const std::string what = std::to_string(stall.count()) + " ms after line " + std::to_string(at);
+      EXPECT_EQ(stalled.cuts_, steady.cuts_) << what;
+      const std::vector<Clock::time_point>& frames = stalled.frames_;
+      std::size_t late = 1;
+      while (late < frames.size() && frames[late] - frames[late - 1] <= interval) ++late;
+      ASSERT_LT(late + 1, frames.size()) << what << ": no late frame";
+      const auto same = std::find(steady.frames_.begin(), steady.frames_.end(), frames[late + 1]);
+      ASSERT_NE(same, steady.frames_.end()) << what << ": off the rhythm";
+      const auto from = static_cast<std::size_t>(same - steady.frames_.begin());
+      EXPECT_EQ(std::vector(frames.begin() + static_cast<std::ptrdiff_t>(late + 1), frames.end()),
+                std::vector(same, steady.frames_.end()))
+          << what;
+      EXPECT_EQ(std::vector(stalled.linesShown_.begin() + static_cast<std::ptrdiff_t>(late + 1),
+                            stalled.linesShown_.end()),
+                std::vector(steady.linesShown_.begin() + static_cast<std::ptrdiff_t>(from),
+                            steady.linesShown_.end()))
+          << what;
+      // No catch-up: the frames the stall swallowed are not shown, and the
+      // frame after the late one shows two frames' lines or more when the
+      // stall was two frames long or longer.
+      EXPECT_LE(frames.size() + static_cast<std::size_t>(stall / interval),
+                steady.frames_.size() + 1)
+          << what;
+      if (stall >= 2 * interval) {
+        EXPECT_GE(stalled.linesShown_[late + 1] - stalled.linesShown_[late],
+                  2 * std::size_t{stalledPace.FrameLines()})
+            << what;
+      }
+    }
   }
 }
 

@@ -11,9 +11,9 @@
 // read at once; and as a window cuts, where most frames are finished and
 // never read before the next lines come. The
 // replay must also actually happen: the third pass and the last paint every
-// frame from what was learned, and the changed pass up to a changed line,
-// or all but the frame whose cut moved (a pass with a line that does not
-// fit the record only ever up to that line).
+// frame from what was learned, and the changed pass every frame before the
+// change (a pass with a line that does not fit the record only ever up to
+// that line).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,11 +136,7 @@ struct ReplayCase {
   // The frame of the changed pass where the change comes.
   std::size_t frame;
   // Frames of the record painted from what was learned in the changed
-  // pass: those before a changed line; all but the frames from a cut
-  // moved later to the next cut the record shares; all of them when a
-  // frame is shown before the record's cut (a cut earlier, or an extra
-  // one) or a cut is missing, since the record's cut after it still
-  // paints every frame that ends there.
+  // pass: those before the change, be it a line or a cut.
   std::size_t replayed;
 };
 
@@ -318,13 +314,9 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
   }
   EXPECT_EQ(twins.Counts().framesLearned, 0u);
   // A line that cannot be recorded ends the record: the frames after it
-  // are drawn as they come. Cuts that come before the record's, or skip
-  // one, leave the record's cuts as they were.
-  const bool recordKept = c.change == Change::kEarlyCut || c.change == Change::kExtraCut ||
-                          c.change == Change::kMissingCut;
-  EXPECT_EQ(twins.Counts().framesReplayed, c.change == Change::kFarLine ? c.frame
-                                           : recordKept                 ? base.Cuts()
-                                                                        : changed.Cuts());
+  // are drawn as they come.
+  EXPECT_EQ(twins.Counts().framesReplayed,
+            c.change == Change::kFarLine ? c.frame : changed.Cuts());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -333,10 +325,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReplayCase{"Unchanged", 64, 48, Change::kNone, 12, 12},
                     ReplayCase{"Line", 64, 48, Change::kLine, 3, 3},
                     ReplayCase{"LineInFirstFrame", 61, 37, Change::kLine, 0, 0},
-                    ReplayCase{"LateCut", 64, 48, Change::kLateCut, 4, 10},
-                    ReplayCase{"EarlyCut", 64, 48, Change::kEarlyCut, 2, 12},
-                    ReplayCase{"ExtraCut", 64, 48, Change::kExtraCut, 5, 12},
-                    ReplayCase{"MissingCut", 61, 37, Change::kMissingCut, 7, 12},
+                    ReplayCase{"LateCut", 64, 48, Change::kLateCut, 4, 4},
+                    ReplayCase{"EarlyCut", 64, 48, Change::kEarlyCut, 2, 2},
+                    ReplayCase{"ExtraCut", 64, 48, Change::kExtraCut, 5, 5},
+                    ReplayCase{"MissingCut", 61, 37, Change::kMissingCut, 7, 7},
+                    ReplayCase{"MissingFirstCut", 64, 48, Change::kMissingCut, 0, 0},
                     ReplayCase{"EndsEarly", 64, 48, Change::kEndsEarly, 6, 6},
                     ReplayCase{"Longer", 64, 48, Change::kLonger, 12, 12},
                     ReplayCase{"FarLine", 64, 48, Change::kFarLine, 8, 8},
@@ -345,34 +338,40 @@ INSTANTIATE_TEST_SUITE_P(
                     // A frame with one flush: as a window cuts, still unshown.
                     ReplayCase{"ResizeAtCut", 64, 48, Change::kResizeAtCut, 3, 4},
                     // Rows too long for bands: every line painted as it comes.
-                    ReplayCase{"LongRows", 9000, 3, Change::kLateCut, 2, 10},
+                    ReplayCase{"LongRows", 9000, 3, Change::kLateCut, 2, 2},
                     ReplayCase{"OneColumn", 1, 40, Change::kLine, 1, 1}),
     testing::Values(CutStyle::kFlush, CutStyle::kFinishThenRead, CutStyle::kFinishAsWindow)),
     CaseName);
 
-// While the second pass learns, a frame shown before the record's cut (a
-// late frame) and one whose cut is skipped are still learned whole at the
-// record's cuts, and the next pass paints every frame from what was learned.
-TEST(PassReplay, FramesShownEarlyWhileLearningAreLearnedWhole) {
+// A pass that learns, cut in other places than the record from its first
+// frame on (every frame twice as long): it is drawn as it comes and
+// recorded anew, the next pass learns each of its frames, and the one after
+// paints every frame from what was learned.
+TEST(PassReplay, APassCutElsewhereFromTheStartIsLearnedAnew) {
   const Pass base = MakePass(64, 48, 5);
-  Pass late = Changed(base, Change::kExtraCut, 3);
-  late = Changed(late, Change::kMissingCut, 8);
+  Pass doubled = base;
+  doubled.flushes.clear();
+  for (std::size_t cut = 2 * kLinesPerFrame; cut <= kLinesPerPass; cut += 2 * kLinesPerFrame) {
+    doubled.flushes.push_back(cut);
+  }
   ReplayTwins twins(64, 48);
   twins.Run(base, 1);
-  twins.Run(late, 2);
+  twins.Run(doubled, 2);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(twins.Counts().framesLearned, base.Cuts());
-  EXPECT_EQ(twins.Counts().framesDrawn, 0u);
-  twins.Run(late, 3);
+  EXPECT_EQ(twins.Counts().framesReplayed, 0u);
+  twins.Run(doubled, 3);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(twins.Counts().framesLearned, doubled.Cuts());
+  twins.Run(doubled, 4);
   if (HasFatalFailure()) return;
   EXPECT_EQ(twins.Counts().framesLearned, 0u);
-  EXPECT_EQ(twins.Counts().framesReplayed, base.Cuts());
+  EXPECT_EQ(twins.Counts().framesReplayed, doubled.Cuts());
 }
 
-// Late frames move a cut later and later: each move is drawn by the
-// surface's own path in the pass that makes it and learned again in the
-// next, and what the frames held before is given back rather than kept
-// beside the new.
+// A cut moves later and later: each move is drawn by the surface's own path
+// from there on in the pass that makes it and learned again in the next,
+// and what the frames held before is given back rather than kept beside the
+// new.
 TEST(PassReplay, LearningAgainHoldsNoMoreThanTheFramesNeed) {
   const Pass base = MakePass(96, 64, 11);
   ReplayTwins twins(96, 64);
