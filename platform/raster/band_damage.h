@@ -67,6 +67,29 @@ class BandDamage {
   // The bounding box of everything damaged.
   const TRect& Box() const { return box_; }
 
+  // What Take() would give, with the learned rectangles of a band joined
+  // into one: a rectangle for each damaged band, top to bottom, into
+  // `bands` (emptied first). The damage stays.
+  void Bands(std::vector<TRect>& bands) const {
+    bands.clear();
+    if (!learned_.empty()) {
+      for (const TRect& rect : learned_) {
+        if (!bands.empty() && bands.back().top >> kBandShift == rect.top >> kBandShift) {
+          bands.back() = Union(bands.back(), rect);
+        } else {
+          bands.push_back(rect);
+        }
+      }
+      return;
+    }
+    if (box_.Empty()) return;
+    for (std::int32_t band = box_.top >> kBandShift; band <= (box_.bottom - 1) >> kBandShift;
+         ++band) {
+      const auto at = static_cast<std::size_t>(band);
+      if (right_[at] > left_[at]) bands.push_back({left_[at], top_[at], right_[at], bottom_[at]});
+    }
+  }
+
   // One rectangle for each damaged band, top to bottom, or the learned
   // rectangles when nothing else was added, into `bands` (emptied first);
   // then no damage.
@@ -155,13 +178,15 @@ class CellDamage {
   }
 
   // The pixel (x, y), within the surface, is painted.
-  void AddPixel(std::int32_t x, std::int32_t y) {
-    TRect& cell = cells_[static_cast<std::size_t>((y >> BandDamage::kBandShift) * cellsPerBand_ +
-                                                  (x >> kCellShift))];
-    cell.left = std::min(cell.left, x);
-    cell.right = std::max(cell.right, x + 1);
-    cell.top = std::min(cell.top, y);
-    cell.bottom = std::max(cell.bottom, y + 1);
+  void AddPixel(std::int32_t x, std::int32_t y) { AddBox(TRect{x, y, x + 1, y + 1}); }
+  // The pixels of `box`, which lies within one cell, are painted.
+  void AddBox(const TRect& box) {
+    TRect& cell = cells_[static_cast<std::size_t>(
+        (box.top >> BandDamage::kBandShift) * cellsPerBand_ + (box.left >> kCellShift))];
+    cell.left = std::min(cell.left, box.left);
+    cell.right = std::max(cell.right, box.right);
+    cell.top = std::min(cell.top, box.top);
+    cell.bottom = std::max(cell.bottom, box.bottom);
   }
 
   // The runs' rectangles, band by band, left to right, into `rects`

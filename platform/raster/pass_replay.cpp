@@ -98,7 +98,7 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
   switch (mode_) {
     case Mode::kFollowing:
       if (nextCut_ < record_.Cuts() && record_.Cut(nextCut_) == lines_) {
-        ReplayFrame(path, pixels, width, height, paint);
+        ReplayFrame(path, pixels, width, height, damage, paint);
         damage.AddLearned(store_.Damage(nextCut_));
         ++nextCut_;
         replayed = true;
@@ -119,26 +119,30 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
 }
 
 void PassReplay::ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
-                             std::int32_t height, Paint paint) {
+                             std::int32_t height, const BandDamage& damage, Paint paint) {
   const std::size_t begin = frameStart_;
   const std::size_t end = lines_;
   assert(record_.FrameBegin(nextCut_) == begin && record_.Cut(nextCut_) == end);
   const bool learnNow = !store_.Learned(nextCut_);
   if (learnNow) {
-    // The frame's lines in their owner numbers, then their survivors.
+    // The frame's lines in their owner numbers, then their survivors, all
+    // within the damage the lines add.
+    assert(end - begin < FrameLearner::kOwnerTag);
     for (std::size_t line = begin; line < end; ++line) {
       const PackedLine packed = record_.Line(line);
-      path.DrawNow(PackedFrom(packed), PackedTo(packed), static_cast<std::uint32_t>(line - begin));
+      path.DrawNow(PackedFrom(packed), PackedTo(packed),
+                   FrameLearner::kOwnerTag | static_cast<std::uint32_t>(line - begin));
     }
     path.PaintHeld();
-    learner_.Learn(record_.LinesFrom(begin), end - begin, pixels, width, height, nextCut_, store_);
+    damage.Bands(bands_);
+    learner_.Learn(bands_, colours_.get(), pixels, width, height, nextCut_, store_);
     ++counts_.framesLearned;
   }
   ++counts_.framesReplayed;
   counts_.survivorsPainted += store_.Survivors(nextCut_);
-  // A frame learned now has its owner numbers in the pixels until painted:
-  // it is painted at once.
-  if (paint == Paint::kWhenShown && !learnNow) {
+  // A frame learned now is painted as it is learned.
+  if (learnNow) return;
+  if (paint == Paint::kWhenShown) {
     deferred_ = true;
     deferredFrame_ = nextCut_;
     deferredPixels_ = pixels;

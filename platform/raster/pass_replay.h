@@ -120,13 +120,14 @@ class PassReplay {
   // Record frame nextCut_, which ends now, is painted from what was
   // learned, or left to be written when shown.
   void ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
-                   std::int32_t height, Paint paint);
+                   std::int32_t height, const BandDamage& damage, Paint paint);
   void PaintDeferredFrames();
 
   Mode mode_ = Mode::kOutside;
   PassRecord record_;
   SurvivorStore store_;
   FrameLearner learner_;
+  std::vector<TRect> bands_;  // the damage a frame is learned in
   // The pixel value of each line of the frame being followed, from its
   // first: room for the longest pass, since a frame that does not end
   // where the record's does may run on, of which only the pages a frame

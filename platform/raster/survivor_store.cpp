@@ -22,12 +22,13 @@ constexpr std::size_t kReadPadding = 1;
 // is first learned, and little room left unused.
 constexpr std::size_t kGrowthBytes = std::size_t{64} << 10;
 
-void PutNumber(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+std::uint8_t* PutNumber(std::uint8_t* out, std::uint32_t value) {
   while (value >= 0x80) {
-    bytes.push_back(static_cast<std::uint8_t>(value | 0x80));
+    *out++ = static_cast<std::uint8_t>(value | 0x80);
     value >>= 7;
   }
-  bytes.push_back(static_cast<std::uint8_t>(value));
+  *out++ = static_cast<std::uint8_t>(value);
+  return out;
 }
 
 std::uint32_t ReadNumber(const std::uint8_t*& at) {
@@ -98,32 +99,33 @@ void SurvivorStore::AddTile(std::uint32_t tile, const std::uint16_t (&rows)[kTil
   }
   const bool sixBit = distinct_.size() <= kMostSixBitOwners;
 
-  std::vector<std::uint8_t>& bytes = learning_.bytes;
+  // Written straight into room made for the most a tile can take.
+  Bytes& bytes = learning_.bytes;
   const std::size_t most = kMostTileBytes + survivors + kReadPadding;
-  if (bytes.size() + most > bytes.capacity()) {
-    bytes.reserve(
-        std::max(bytes.size() + most, bytes.capacity() + bytes.capacity() / 4 + kGrowthBytes));
+  const std::size_t used = bytes.size();
+  if (used + most > bytes.capacity()) {
+    bytes.reserve(std::max(used + most, bytes.capacity() + bytes.capacity() / 4 + kGrowthBytes));
   }
-  PutNumber(bytes, tile - lastTile_);
+  bytes.resize(used + most);
+  std::uint8_t* out = PutNumber(bytes.data() + used, tile - lastTile_);
   lastTile_ = tile;
-  bytes.push_back(static_cast<std::uint8_t>(first << 4 | (last - first)));
-  bytes.push_back(static_cast<std::uint8_t>(distinct_.size() - 1));
-  bytes.push_back(
-      static_cast<std::uint8_t>((whole ? kWholeRows : 0) | (sixBit ? kSixBitIndices : 0)));
+  *out++ = static_cast<std::uint8_t>(first << 4 | (last - first));
+  *out++ = static_cast<std::uint8_t>(distinct_.size() - 1);
+  *out++ = static_cast<std::uint8_t>((whole ? kWholeRows : 0) | (sixBit ? kSixBitIndices : 0));
   if (!whole) {
     for (std::int32_t row = first; row <= last; ++row) {
-      bytes.push_back(static_cast<std::uint8_t>(rows[row]));
-      bytes.push_back(static_cast<std::uint8_t>(rows[row] >> 8));
+      *out++ = static_cast<std::uint8_t>(rows[row]);
+      *out++ = static_cast<std::uint8_t>(rows[row] >> 8);
     }
   }
-  PutNumber(bytes, distinct_[0]);
+  out = PutNumber(out, distinct_[0]);
   for (std::size_t i = 1; i < distinct_.size(); ++i) {
     const std::uint32_t step = distinct_[i] - distinct_[i - 1];
     if (step < 0x100) {
-      bytes.push_back(static_cast<std::uint8_t>(step));
+      *out++ = static_cast<std::uint8_t>(step);
     } else {
-      bytes.push_back(0);
-      PutNumber(bytes, step);
+      *out++ = 0;
+      out = PutNumber(out, step);
     }
   }
   if (sixBit) {
@@ -132,13 +134,15 @@ void SurvivorStore::AddTile(std::uint32_t tile, const std::uint16_t (&rows)[kTil
       for (std::size_t k = i; k < std::min(i + 4, survivors); ++k) {
         group |= std::uint32_t{ownerIndex_[owners[k]]} << ((k - i) * 6);
       }
-      bytes.push_back(static_cast<std::uint8_t>(group));
-      bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-      bytes.push_back(static_cast<std::uint8_t>(group >> 16));
+      out[0] = static_cast<std::uint8_t>(group);
+      out[1] = static_cast<std::uint8_t>(group >> 8);
+      out[2] = static_cast<std::uint8_t>(group >> 16);
+      out += 3;
     }
   } else {
-    for (std::size_t i = 0; i < survivors; ++i) bytes.push_back(ownerIndex_[owners[i]]);
+    for (std::size_t i = 0; i < survivors; ++i) *out++ = ownerIndex_[owners[i]];
   }
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   ++learning_.tiles;
   learning_.survivors += survivors;
 }

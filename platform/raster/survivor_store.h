@@ -39,6 +39,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/raster/line_raster.h"
@@ -88,11 +90,29 @@ class SurvivorStore {
              std::int32_t width) const;
 
  private:
+  // Bytes that a resize leaves as they are, unwritten: a tile is written
+  // into room made for the most it can take, then cut to what it took.
+  template <class T>
+  struct UnwrittenAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = UnwrittenAllocator<U>;
+    };
+    UnwrittenAllocator() = default;
+    template <class U>
+    explicit UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* at) noexcept {
+      ::new (static_cast<void*>(at)) U;
+    }
+  };
+  using Bytes = std::vector<std::uint8_t, UnwrittenAllocator<std::uint8_t>>;
+
   struct Frame {
     bool learned = false;
     std::size_t tiles = 0;
     std::size_t survivors = 0;
-    std::vector<std::uint8_t> bytes;
+    Bytes bytes;
     std::vector<TRect> damage;
   };
 
