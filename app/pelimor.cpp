@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "app/pelimor.xpm"
+#include "app/program_icon.h"
 #include "platform/components/application.h"
 #include "platform/saver/saver_options.h"
-#include "platform/sdl/desktop_window_system.h"
+#include "platform/desktop/desktop_window_system.h"
 
 int main(int argc, char** argv) {
   const ProgramArguments parsed = ParseProgramArguments(
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   }
   try {
     Application->Initialize(
-        CreateDesktopWindowSystem(pelimor_xpm, std::get<ProgramOptions>(parsed).host));
+        CreateDesktopWindowSystem(kProgramIcon, std::get<ProgramOptions>(parsed).host));
     Application->CreateForm(Form1);
     Application->Run();
   } catch (const std::exception& error) {

@@ -63,7 +63,7 @@ check_field Recommends 'xscreensaver | xsecurelock'
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\>$ ]] || fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
 # Depends comes from the libraries the programs link against.
 depends=$(field Depends)
-for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libx11-6 libxext6; do
+for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libxcb1 libxcb-shm0 libxcb-randr0; do
   [[ ", $depends," == *", $library "[,\(]* || ", $depends," == *", $library,"* ]] ||
     fail "Depends lacks $library: $depends"
 done

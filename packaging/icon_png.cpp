@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "app/pelimor.xpm"
-#include "platform/sdl/xpm_image.h"
+#include "tools/xpm_image.h"
 #include "tools/png_writer.h"
 
 int main(int argc, char** argv) {

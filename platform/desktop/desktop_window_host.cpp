@@ -1,12 +1,25 @@
 // The desktop window's pacing, handler bracketing and geometry bookkeeping.
 #include "platform/desktop/desktop_window_host.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <thread>
 
 #include "platform/saver/end_signals.h"
 
 DesktopWindowHost::DesktopWindowHost()
-    : surface_(0, 0, DrawingSurface::kHeldLinesOnScreen), paced_(surface_, *this) {}
+    : surface_(0, 0, DrawingSurface::kHeldLinesOnScreen), paced_(surface_, *this) {
+#if defined(__GLIBC__)
+  // The drawing surface lets go of its storage while it draws in the
+  // window's framebuffer, and takes it again whenever the window changes
+  // size. glibc raises its threshold for mapping blocks of their own after
+  // such a block is freed, so the next one would come from the heap and stay
+  // there for good; a fixed threshold returns every such block.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 void DesktopWindowHost::BeginHandler() {
   inHandler_ = true;
@@ -45,8 +58,9 @@ void DesktopWindowHost::PresentAll() {
   Present(presented_);
 }
 
-void DesktopWindowHost::AbandonHandlerIfSignalled() const {
-  if (inHandler_ && EndSignalled()) throw EndSignalledDuringHandler{};
+void DesktopWindowHost::AbandonHandlerIfSignalled() {
+  if (inHandler_ && (EndSignalled() || DisplayEndsHandler()))
+    throw EndSignalledDuringHandler{};
 }
 
 PaceEnvironment::Clock::time_point DesktopWindowHost::Now() { return Clock::now(); }

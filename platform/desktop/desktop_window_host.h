@@ -60,8 +60,13 @@ class DesktopWindowHost : public WindowHost, private PaceEnvironment {
   // that presenting allocates nothing once it has grown.
   virtual void Present(std::vector<TRect>& rects) = 0;
 
+  // Asked at every frame of a handler: whether the display says, without
+  // waiting, that the program must end now (a host's window gone, the
+  // connection lost). True abandons the handler as an end signal does.
+  virtual bool DisplayEndsHandler() { return false; }
+
  private:
-  void AbandonHandlerIfSignalled() const;
+  void AbandonHandlerIfSignalled();
 
   // PaceEnvironment
   Clock::time_point Now() override;

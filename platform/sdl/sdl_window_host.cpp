@@ -11,13 +11,9 @@
 
 #include "platform/saver/end_signals.h"
 #include "platform/sdl/window_icon.h"
-#include "platform/sdl/x11_display.h"
-#include "platform/sdl/x11_host_window.h"
 
 namespace {
 
-// How long the window manager may take to say what frame it will draw.
-constexpr std::chrono::milliseconds kFrameQuestionWait(500);
 constexpr int kFallbackRefreshRate = 60;
 
 PaceEnvironment::Clock::duration FrameIntervalFor(int refreshRate) {
@@ -41,7 +37,7 @@ TRect Intersect(TRect a, TRect b) {
 
 }  // namespace
 
-SdlWindowHost::SdlWindowHost(TForm& form, const char* const* iconXpm, bool onX11)
+SdlWindowHost::SdlWindowHost(TForm& form, const WindowIcon& icon)
     : form_(form), surface_(0, 0, DrawingSurface::kHeldLinesOnScreen), paced_(surface_, *this) {
   const TSize restored = form.RestoredSize();
   window_ =
@@ -52,42 +48,12 @@ SdlWindowHost::SdlWindowHost(TForm& form, const char* const* iconXpm, bool onX11
   }
   windowId_ = SDL_GetWindowID(window_);
   SDL_AddEventWatch(&SdlWindowHost::NoteSizeChange, this);
-  SetWindowIcon(window_, iconXpm);
-
-  // The stored size is the outer one; the frame is known only once the
-  // window manager says, so ask before the window is shown. The position
-  // needs nothing: managers place the frame's corner where a window asks.
-  if (onX11) {
-    if (const auto frame = AskFrameExtents(window_, kFrameQuestionWait)) {
-      frame_ = *frame;
-      SDL_SetWindowSize(window_, std::max(restored.width - frame_.left - frame_.right, 1),
-                        std::max(restored.height - frame_.top - frame_.bottom, 1));
-    }
-  }
-
-  paced_.SetFrameInterval(FrameIntervalOf(window_));
-  RefreshGeometry();
-}
-
-SdlWindowHost::SdlWindowHost(TForm& form, unsigned long hostWindow)
-    : form_(form),
-      hostWindow_(hostWindow),
-      surface_(0, 0, DrawingSurface::kHeldLinesOnScreen),
-      paced_(surface_, *this) {
-  IgnoreErrorsAboutHostWindow(hostWindow);
-  window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(hostWindow)));
-  if (window_ == nullptr) {
-    throw std::runtime_error(std::string("cannot draw in the host's window: ") + SDL_GetError());
-  }
-  windowId_ = SDL_GetWindowID(window_);
-  SDL_AddEventWatch(&SdlWindowHost::NoteSizeChange, this);
-  hostWindowGone_ = !TakeHostWindowEvents(window_);
+  SetWindowIcon(window_, icon);
   paced_.SetFrameInterval(FrameIntervalOf(window_));
   RefreshGeometry();
 }
 
 SdlWindowHost::~SdlWindowHost() {
-  x11Framebuffer_.reset();
   SDL_DelEventWatch(&SdlWindowHost::NoteSizeChange, this);
   SDL_DestroyWindow(window_);
 }
@@ -103,12 +69,6 @@ int SDLCALL SdlWindowHost::NoteSizeChange(void* host, SDL_Event* event) {
 }
 
 void SdlWindowHost::Show() {
-  if (hostWindow_ != 0) {
-    // Mapped or not, the host's window is the host's to show.
-    shown_ = true;
-    PresentAll();
-    return;
-  }
   // The state goes on before mapping, so a maximized window never shows at
   // its restored size first, and the manager remembers that size for later.
   if (form_.WindowState == TWindowState::wsMaximized) SDL_MaximizeWindow(window_);
@@ -120,44 +80,37 @@ void SdlWindowHost::Show() {
 }
 
 void SdlWindowHost::Close() {
-  if (hostWindow_ == 0) SDL_HideWindow(window_);
+  SDL_HideWindow(window_);
   shown_ = false;
 }
 
 void SdlWindowHost::OnWindowEvent(const SDL_WindowEvent& event) {
   RefreshGeometry();
-  // Our own window restored from the task bar starts black; the passes to
-  // come draw it again. Uncovered, it shows its picture again, as it does
-  // whenever it is exposed otherwise. A host's window shows its picture
-  // again however it comes back.
-  if (hostWindow_ == 0) {
-    switch (event.event) {
-      case SDL_WINDOWEVENT_MINIMIZED:
-      case SDL_WINDOWEVENT_HIDDEN:
-        minimized_ = shown_;
+  // Restored from the task bar the window starts black; the passes to come
+  // draw it again. Uncovered, it shows its picture again, as it does
+  // whenever it is exposed otherwise.
+  switch (event.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      minimized_ = shown_;
+      return;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_EXPOSED:
+      if (minimized_) {
+        minimized_ = false;
+        Erase();
         return;
-      case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_SHOWN:
-      case SDL_WINDOWEVENT_MAXIMIZED:
-      case SDL_WINDOWEVENT_EXPOSED:
-        if (minimized_) {
-          minimized_ = false;
-          Erase();
-          return;
-        }
-        break;
-      default:
-        break;
-    }
+      }
+      break;
+    default:
+      break;
   }
   if (event.event == SDL_WINDOWEVENT_EXPOSED) {
     framebufferStale_ = true;
     PresentAll();
   }
-}
-
-void SdlWindowHost::OnSystemMessage(const SDL_SysWMmsg& message) {
-  if (hostWindow_ != 0 && IsDestroyOf(message, hostWindow_)) hostWindowGone_ = true;
 }
 
 void SdlWindowHost::BeginHandler() {
@@ -186,14 +139,9 @@ void SdlWindowHost::Erase() {
 }
 
 void SdlWindowHost::RefreshGeometry() {
-  // A host's window that went before SDL looked at it leaves SDL with no
-  // size worth taking; the program ends before it draws.
-  if (hostWindowGone_) return;
-  // Until the window is shown, SDL has not heard the manager's answer and
-  // would report no frame; the answer asked for at creation stands. A host's
-  // window has no frame of ours.
+  // Until the window is shown SDL knows no frame.
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (shown_ && hostWindow_ == 0 && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+  if (shown_ && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
     frame_ = {left, top, right, bottom};
   }
   int width = 0, height = 0;
@@ -229,7 +177,7 @@ void SdlWindowHost::Present(TRect rect) {
 }
 
 void SdlWindowHost::Present(std::vector<TRect>& rects) {
-  if (!shown_ || hostWindowGone_) return;
+  if (!shown_) return;
   // SDL replaces the framebuffer after a size change, in the call below, and
   // frees the old one, in which the surface may be drawing: the surface goes
   // back to its own storage first. Size changes are seen as SDL notes them,
@@ -246,7 +194,6 @@ void SdlWindowHost::Present(std::vector<TRect>& rects) {
     RefreshGeometry();  // resizes, then presents the whole new surface
     return;
   }
-  if (tryX11Framebuffer_ && PresentInX11Framebuffer(rects)) return;
   SDL_Surface* const framebuffer = SDL_GetWindowSurface(window_);
   if (framebuffer == nullptr) {
     if (!reportedNoFramebuffer_) {
@@ -262,8 +209,8 @@ void SdlWindowHost::Present(std::vector<TRect>& rects) {
     framebufferStale_ = false;
     drawingInFramebuffer_ = false;
     rects.assign(1, whole);
-    // Our pixels are 0x00RRGGBB, which is what X servers of depth 24 take:
-    // then the surface draws straight in the framebuffer.
+    // Where the framebuffer's pixels are 0x00RRGGBB, as ours, the surface
+    // draws straight in it.
     if (framebuffer->format->format == SDL_PIXELFORMAT_RGB888 &&
         framebuffer->w == surface_.Width() && framebuffer->h == surface_.Height() &&
         framebuffer->pitch == surface_.Width() * 4 && !SDL_MUSTLOCK(framebuffer)) {
@@ -282,36 +229,6 @@ void SdlWindowHost::Present(std::vector<TRect>& rects) {
   }
   if (changed_.empty()) return;
   SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
-}
-
-bool SdlWindowHost::PresentInX11Framebuffer(std::vector<TRect>& rects) {
-  const TRect whole{0, 0, surface_.Width(), surface_.Height()};
-  if (!x11Framebuffer_ || x11Framebuffer_->Width() != whole.right ||
-      x11Framebuffer_->Height() != whole.bottom) {
-    // The surface may be drawing in the framebuffer about to go.
-    surface_.DrawInOwnStorage();
-    drawingInFramebuffer_ = false;
-    x11Framebuffer_.reset();
-    x11Framebuffer_ = X11ShmFramebuffer::Create(window_, whole.right, whole.bottom);
-    if (!x11Framebuffer_) {
-      tryX11Framebuffer_ = false;
-      framebufferStale_ = true;
-      return false;
-    }
-    framebufferStale_ = true;
-  }
-  // A new framebuffer, or one the surface has left (after a size change SDL
-  // reported, or a fresh start in its own storage): the surface draws in it
-  // again, its picture copied there, and the whole of it is shown.
-  if (framebufferStale_ || !drawingInFramebuffer_) {
-    framebufferStale_ = false;
-    surface_.DrawIn(x11Framebuffer_->Pixels());
-    drawingInFramebuffer_ = true;
-    rects.assign(1, whole);
-  }
-  for (TRect& rect : rects) rect = Intersect(rect, whole);
-  x11Framebuffer_->Present(rects);
-  return true;
 }
 
 void SdlWindowHost::CopyToFramebuffer(TRect rect, SDL_Surface& framebuffer) {

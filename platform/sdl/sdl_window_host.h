@@ -6,12 +6,8 @@
 // paced target, so a pass is seen being drawn. Where the window's framebuffer
 // takes our pixel format the surface draws straight in it, and presenting a
 // frame only tells SDL which part changed; elsewhere presenting converts that
-// part into the framebuffer.
-//
-// The window is either the program's own, or a screen saver host's X window
-// that SDL draws in as a foreign one. A host's window has no frame of ours,
-// and its placement, size, title, icon and mapping stay the host's: the
-// form's stored ones are not applied to it.
+// part into the framebuffer. SDL serves only Wayland sessions: X11 has a
+// window system of its own (platform/x11).
 #pragma once
 
 #include <SDL_events.h>
@@ -25,7 +21,7 @@
 #include "platform/components/window_system.h"
 #include "platform/pacing/paced_target.h"
 #include "platform/raster/drawing_surface.h"
-#include "platform/sdl/x11_shm_framebuffer.h"
+#include "platform/desktop/window_icon.h"
 
 // Thrown out of a handler's drawing, at the next frame, once an end signal
 // has come: the window system catches it round the handler and ends the
@@ -36,12 +32,9 @@ struct EndSignalledDuringHandler {};
 class SdlWindowHost final : public WindowHost, private PaceEnvironment {
  public:
   // Creates the window hidden, at the form's stored position and with its
-  // stored outer size and the icon `iconXpm`; `onX11` allows asking the
-  // window manager for its frame beforehand. Throws when the window cannot
+  // stored outer size and the icon `icon`. Throws when the window cannot
   // be created.
-  SdlWindowHost(TForm& form, const char* const* iconXpm, bool onX11);
-  // Draws in the host's X window `hostWindow`, which must exist.
-  SdlWindowHost(TForm& form, unsigned long hostWindow);
+  SdlWindowHost(TForm& form, const WindowIcon& icon);
   ~SdlWindowHost() override;
 
   TSize OuterSize() const override { return outer_; }
@@ -54,10 +47,6 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   SDL_Window* Window() const { return window_; }
 
   void OnWindowEvent(const SDL_WindowEvent& event);
-  // SDL's system messages, taken only for a host's window.
-  void OnSystemMessage(const SDL_SysWMmsg& message);
-  // The host has destroyed its window.
-  bool HostWindowGone() const { return hostWindowGone_; }
   // Around every handler the loop runs.
   void BeginHandler();
   void EndHandler();
@@ -71,9 +60,6 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   void Present(TRect rect);
   // Shows `rects` of the surface (all of it when the framebuffer is new).
   void Present(std::vector<TRect>& rects);
-  // Present() through our own framebuffer under X11; false when there is
-  // none to be had, and SDL presents from then on.
-  bool PresentInX11Framebuffer(std::vector<TRect>& rects);
   void CopyToFramebuffer(TRect rect, SDL_Surface& framebuffer);
   // An event watch: SDL replaces the framebuffer after the window's size
   // changes, in the next SDL_GetWindowSurface().
@@ -86,9 +72,6 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   void PresentFrame() override;
 
   TForm& form_;
-  // Nonzero for a host's window: its X window.
-  const unsigned long hostWindow_ = 0;
-  bool hostWindowGone_ = false;
   SDL_Window* window_ = nullptr;
   Uint32 windowId_ = 0;
   DrawingSurface surface_;
@@ -113,7 +96,4 @@ class SdlWindowHost final : public WindowHost, private PaceEnvironment {
   // allocates nothing once they have grown.
   std::vector<TRect> presented_;
   std::vector<SDL_Rect> changed_;
-  // Our own framebuffer, while the surface's size has one.
-  std::unique_ptr<X11ShmFramebuffer> x11Framebuffer_;
-  bool tryX11Framebuffer_ = true;
 };

@@ -2,9 +2,6 @@
 #include "platform/sdl/sdl_window_system.h"
 
 #include <SDL.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,91 +14,40 @@
 #include "platform/pacing/event_wait.h"
 #include "platform/saver/end_signals.h"
 #include "platform/sdl/key_codes.h"
-#include "platform/sdl/desktop_window_system.h"
 #include "platform/sdl/sdl_window_host.h"
+#include "platform/sdl/sdl_window_system_factory.h"
 #include "platform/sdl/video_drivers.h"
-#include "platform/sdl/x11_display.h"
-#include "platform/sdl/x11_host_window.h"
 
 namespace {
 
 const char* Environment(const char* name) { return std::getenv(name); }
 
-// The longest the loop sleeps in SDL at a time where it cannot sleep on the
-// display's connection itself (Wayland): SDL goes back to sleep after a
+// The longest the loop sleeps in SDL at a time: SDL goes back to sleep after a
 // signal, so the end signals are looked at this often.
 constexpr int kEndSignalLookMilliseconds = 50;
 
 // Starts SDL's video subsystem; throws, naming the display, when it cannot.
 void StartVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
-  // An X server whose RandR extension reports no outputs (some virtual and
-  // remote ones) has displays all the same, which SDL finds without RandR.
-  if (std::string_view(SDL_GetError()).find("No available displays") != std::string_view::npos) {
-    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
-  }
   throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError() + " (" +
                            DisplaysNamed(Environment) + ")");
 }
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> CreateDesktopWindowSystem(const char* const* iconXpm,
-                                                        const std::optional<HostWindow>& host) {
-  return std::make_unique<SdlWindowSystem>(iconXpm, host);
+std::unique_ptr<WindowSystem> CreateSdlWindowSystem(const WindowIcon& icon) {
+  return std::make_unique<SdlWindowSystem>(icon);
 }
 
-SdlWindowSystem::SdlWindowSystem(const char* const* iconXpm, const std::optional<HostWindow>& host)
-    : iconXpm_(iconXpm) {
-#if defined(__GLIBC__)
-  // A window's drawing surface lets go of its storage while it draws in the
-  // window's framebuffer, and takes it again whenever the window changes
-  // size. glibc raises its threshold for mapping blocks of their own after
-  // such a block is freed, so the next one would come from the heap and stay
-  // there for good; a fixed threshold returns every such block.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
+SdlWindowSystem::SdlWindowSystem(const WindowIcon& icon) : icon_(icon) {
   // The program's own handlers end it, even during a pass; SDL's would only
   // queue a quit event for after it.
   WatchEndSignals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Neither window keeps the desktop's own screen saver away.
+  // The window does not keep the desktop's own screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (host) {
-    // A host's window is an X window, whatever else the session offers.
-    if (Environment("DISPLAY") == nullptr || *Environment("DISPLAY") == '\0')
-      throw std::runtime_error("cannot open the display: DISPLAY is not set");
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-  } else {
-    const VideoDriverChoice choice = ChooseVideoDrivers(Environment);
-    if (!choice.problem.empty())
-      throw std::runtime_error("cannot open the display: " + choice.problem);
-    if (choice.drivers) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.drivers->c_str());
-  }
-  // Before SDL opens its connections: SDL puts back, when it closes them,
-  // whatever handler it found, and closing is where a late error shows up.
-  // Setting them needs no X server, so this costs Wayland nothing.
-  InstallDisplayErrorHandlers();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   StartVideo();
-  const char* driver = SDL_GetCurrentVideoDriver();
-  onX11_ = driver != nullptr && std::string_view(driver) == "x11";
-  if (onX11_) {
-    // X11's own shared-memory framebuffer: updating a small rectangle costs
-    // that rectangle, where a texture-backed one would go through a GL
-    // renderer. Wayland has no such framebuffer, so only here.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  if (host) {
-    hostWindow_ = FindHostWindow(*host);
-    // Its destruction comes only as an X event of its own.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    // SDL would otherwise mark the host's window as a drop target.
-    SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
-    SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
-    SDL_EventState(SDL_DROPBEGIN, SDL_DISABLE);
-    SDL_EventState(SDL_DROPCOMPLETE, SDL_DISABLE);
-  }
 }
 
 SdlWindowSystem::~SdlWindowSystem() {
@@ -110,8 +56,7 @@ SdlWindowSystem::~SdlWindowSystem() {
 }
 
 WindowHost& SdlWindowSystem::CreateHost(TForm& form) {
-  if (hostWindow_) return *hosts_.emplace_back(std::make_unique<SdlWindowHost>(form, *hostWindow_));
-  return *hosts_.emplace_back(std::make_unique<SdlWindowHost>(form, iconXpm_, onX11_));
+  return *hosts_.emplace_back(std::make_unique<SdlWindowHost>(form, icon_));
 }
 
 void SdlWindowSystem::Run(TApplication& application) {
@@ -138,14 +83,8 @@ void SdlWindowSystem::Run(TApplication& application) {
 }
 
 void SdlWindowSystem::WaitForEvents(int milliseconds) {
-  // Under X11 the loop sleeps on the X connection and on the end signals'
-  // pipe together, so a signal wakes it at once and nothing else does.
-  if (onX11_ && !hosts_.empty()) {
-    WaitForDisplay(hosts_.front()->Window(), milliseconds, EndSignalDescriptor());
-    return;
-  }
-  // Elsewhere SDL sleeps, and goes back to sleep after a signal: the end
-  // signals are looked at this often.
+  // SDL sleeps, and goes back to sleep after a signal: the end signals are
+  // looked at this often.
   if (milliseconds < 0 || milliseconds > kEndSignalLookMilliseconds)
     milliseconds = kEndSignalLookMilliseconds;
   SDL_WaitEventTimeout(nullptr, milliseconds);
@@ -184,9 +123,6 @@ void SdlWindowSystem::Dispatch(TApplication& application, const SDL_Event& event
       });
       break;
     }
-    case SDL_SYSWMEVENT:
-      for (const auto& host : hosts_) host->OnSystemMessage(*event.syswm.msg);
-      break;
     default:
       break;
   }
@@ -205,11 +141,7 @@ void SdlWindowSystem::RunHandler(TApplication& application,
   }
 }
 
-bool SdlWindowSystem::EndedFromOutside() const {
-  if (EndSignalled()) return true;
-  return std::any_of(hosts_.begin(), hosts_.end(),
-                     [](const auto& host) { return host->HostWindowGone(); });
-}
+bool SdlWindowSystem::EndedFromOutside() const { return EndSignalled(); }
 
 SdlWindowHost* SdlWindowSystem::HostOf(Uint32 windowId) const {
   for (const auto& host : hosts_) {

@@ -5,9 +5,7 @@
 // and delivers a tick only when no event is waiting. While a handler runs (a
 // whole pass), nothing else is dispatched, except that an end signal
 // (SIGTERM, SIGINT, SIGHUP) ends the program at the handler's next frame.
-//
-// As a screen saver, every window is drawn in the host's X window instead of
-// one of our own, and the program ends quietly when the host destroys it.
+// SDL serves Wayland sessions only; X11 has a window system of its own.
 #pragma once
 
 #include <SDL_events.h>
@@ -18,16 +16,15 @@
 #include <vector>
 
 #include "platform/components/window_system.h"
-#include "platform/saver/saver_options.h"
+#include "platform/desktop/window_icon.h"
 
 class SdlWindowHost;
 
 class SdlWindowSystem final : public WindowSystem {
  public:
-  // Throws, naming the display, when no video driver can start, or when
-  // `host` names no window. Every window of our own gets `iconXpm` (XPM3
-  // text) as its icon; with `host`, the windows are drawn in the host's.
-  SdlWindowSystem(const char* const* iconXpm, const std::optional<HostWindow>& host);
+  // Throws, naming the display, when SDL's Wayland driver cannot start.
+  // Every window gets `icon`.
+  explicit SdlWindowSystem(const WindowIcon& icon);
   ~SdlWindowSystem() override;
 
   WindowHost& CreateHost(TForm& form) override;
@@ -39,15 +36,11 @@ class SdlWindowSystem final : public WindowSystem {
   // `milliseconds` pass (never, when negative).
   void WaitForEvents(int milliseconds);
   void RunHandler(TApplication& application, const std::function<void()>& handler);
-  // Whether the program is to end without a handler's say: an end signal,
-  // or the host's window gone.
+  // Whether the program is to end without a handler's say: an end signal.
   bool EndedFromOutside() const;
   SdlWindowHost* HostOf(Uint32 windowId) const;
   SdlWindowHost* MainHost(TApplication& application) const;
 
-  const char* const* iconXpm_;
-  // The host's X window, when drawing in one.
-  std::optional<unsigned long> hostWindow_;
-  bool onX11_ = false;
+  WindowIcon icon_;
   std::vector<std::unique_ptr<SdlWindowHost>> hosts_;
 };

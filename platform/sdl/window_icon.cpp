@@ -1,24 +1,17 @@
-// The icon goes from XPM text to 32-bit pixels to an SDL surface that SDL
-// turns into the window manager's icon property.
+// The icon goes from its pixels to an SDL surface that SDL turns into the
+// window's icon.
 #include "platform/sdl/window_icon.h"
 
 #include <SDL_surface.h>
 
 #include <cstdio>
-#include <variant>
 
-#include "platform/sdl/xpm_image.h"
-
-void SetWindowIcon(SDL_Window* window, const char* const* iconXpm) {
-  auto parsed = ParseXpm(iconXpm);
-  if (const auto* problem = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "pelimor: the program's icon is unreadable: %s\n", problem->c_str());
-    return;
-  }
-  XpmImage& image = std::get<XpmImage>(parsed);
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
-                                         image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+void SetWindowIcon(SDL_Window* window, const WindowIcon& icon) {
+  if (icon.argb.empty()) return;
+  // SDL only reads the pixels, to copy them.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(icon.argb.data()), icon.width, icon.height, 32, icon.width * 4,
+      SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) {
     std::fprintf(stderr, "pelimor: cannot make the window's icon: %s\n", SDL_GetError());
     return;

@@ -136,13 +136,18 @@ start_display() {
   # Xvfb writes its display number here once it listens; a file left from an
   # earlier desktop would be read before the new server truncates it.
   rm -f "$work/display"
-  # XVFB_EXTRA_ARGS, when set, changes the server (say, an extension left out).
+  # XVFB_EXTRA_ARGS, when set, changes the server (say, an extension left
+  # out); XVFB_DEPTH its depth (24 unless set); XVFB_TCP=1 has it listen on
+  # TCP too, and clients reach it through localhost.
+  local listen=-nolisten
+  [ "${XVFB_TCP:-}" = 1 ] && listen=-listen
   # shellcheck disable=SC2086
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset ${XVFB_EXTRA_ARGS:-} 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x${XVFB_DEPTH:-24}" $listen tcp -noreset ${XVFB_EXTRA_ARGS:-} 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   started_pids+=("$xvfb_pid")
   wait_until 30000 test -s "$work/display" || abort "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(cat "$work/display")"
+  [ "${XVFB_TCP:-}" = 1 ] && DISPLAY="localhost$DISPLAY"
   unset WAYLAND_DISPLAY SDL_VIDEODRIVER
   # With several servers starting at once, the first connections to a new
   # one now and then fail; clients are let in only once one has worked.

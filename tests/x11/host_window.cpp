@@ -7,7 +7,7 @@
 // standard input, one a line, answering each with one line:
 //
 //   resize WxH              resizes the window              -> "ok"
-//   destroy                 destroys the window             -> "ok"
+//   destroy [WINDOW]        destroys the window, or another -> "ok"
 //   clear                   paints the window grey again    -> "ok"
 //   masks                   what is selected on the window  -> "all=0x... own=0x..."
 //   lit [WINDOW]            the size, how many pixels are not black, and how
@@ -20,12 +20,18 @@
 //                           is, from one look ("-": its own window)
 //                           -> "K" (counting from 1), or "0" for none
 //
-// WINDOW (an ID) defaults to its own window. Looking through a program that
+// WINDOW (an ID) defaults to its own window. Pictures are compared as the
+// window's visual holds them: a picture is taken to match where each channel
+// has the top bits of the file's (so a 16-bit window matches the 8-bit
+// picture it shows, and a 30-bit one its 8 bits a channel). Looking through a program that
 // is already connected costs a few milliseconds where a window dump and its
 // conversion cost a few hundred, which a busy machine makes seconds.
 // At the end of its input it exits; its window goes with its connection.
 //
 // usage: pelimor-host-window WxH[+X+Y] [--argb]   (--argb: a 32-bit visual)
+//        pelimor-host-window WxH --input-only     (a window that cannot be
+//                                                  drawn in)
+//        pelimor-host-window --pixmap             (prints a pixmap's ID)
 //        pelimor-host-window --no-window          (only looks)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -51,7 +57,8 @@ constexpr std::uint8_t kGrey = 0x40;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: pelimor-host-window WxH[+X+Y] [--argb]\n"
+               "usage: pelimor-host-window WxH[+X+Y] [--argb|--input-only]\n"
+               "       pelimor-host-window --pixmap\n"
                "       pelimor-host-window --no-window\n");
   return 2;
 }
@@ -67,20 +74,59 @@ void WaitFor(Display* display, Window window, int type) {
   } while (event.type != type);
 }
 
-// 8 bits of a channel from a pixel, by the image's mask for it.
+int BitsOf(unsigned long mask) {
+  int bits = 0;
+  for (; mask != 0; mask >>= 1) bits += static_cast<int>(mask & 1);
+  return bits;
+}
+
+// A channel of a pixel as 8 bits: its top 8 bits, or its bits at the top
+// of 8 where it has fewer.
 unsigned Channel(unsigned long pixel, unsigned long mask) {
   if (mask == 0) return 0;
   int shift = 0;
   while (((mask >> shift) & 1) == 0) ++shift;
   const unsigned long value = (pixel & mask) >> shift;
-  const unsigned long top = mask >> shift;
-  return static_cast<unsigned>(value * 255 / top);
+  const int bits = BitsOf(mask);
+  return static_cast<unsigned>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+}
+
+// An 8-bit channel as a channel of `bits` bits shows it, read back as
+// Channel() reads it: its low bits cleared where there are fewer than 8.
+std::uint8_t Shown(std::uint8_t value, int bits) {
+  return bits >= 8 ? value : static_cast<std::uint8_t>(value & (0xFF << (8 - bits)));
+}
+
+// A channel of `mask` holding the 8-bit `value`: its top bits.
+unsigned long Held(unsigned value, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const int bits = BitsOf(mask);
+  const unsigned long held = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
+  return held << shift;
 }
 
 struct Picture {
   unsigned width = 0;
   unsigned height = 0;
   std::vector<std::uint8_t> rgb;
+  int bits[3] = {8, 8, 8};
+
+  // Whether it shows `reference`, raw 8-bit RGB of its size.
+  bool Shows(const std::vector<std::uint8_t>& reference) const { return Differing(reference) == 0; }
+  std::size_t Differing(const std::vector<std::uint8_t>& reference) const {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < rgb.size(); i += 3) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        if (rgb[i + c] != Shown(reference[i + c], bits[c])) {
+          ++differing;
+          break;
+        }
+      }
+    }
+    return differing;
+  }
 };
 
 std::optional<Picture> Look(Display* display, Window window) {
@@ -93,6 +139,9 @@ std::optional<Picture> Look(Display* display, Window window) {
   picture.width = static_cast<unsigned>(image->width);
   picture.height = static_cast<unsigned>(image->height);
   picture.rgb.reserve(std::size_t{picture.width} * picture.height * 3);
+  picture.bits[0] = BitsOf(image->red_mask);
+  picture.bits[1] = BitsOf(image->green_mask);
+  picture.bits[2] = BitsOf(image->blue_mask);
   for (int y = 0; y < image->height; ++y) {
     for (int x = 0; x < image->width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
@@ -110,14 +159,16 @@ std::optional<Picture> Look(Display* display, Window window) {
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) return Usage();
   const bool noWindow = std::strcmp(argv[1], "--no-window") == 0;
+  const bool pixmapOnly = std::strcmp(argv[1], "--pixmap") == 0;
   unsigned width = 0, height = 0;
   int x = 0, y = 0;
-  if (!noWindow) {
+  if (!noWindow && !pixmapOnly) {
     const int parsed = std::sscanf(argv[1], "%ux%u+%d+%d", &width, &height, &x, &y);
     if (parsed != 2 && parsed != 4) return Usage();
   }
   const bool argb = argc == 3 && std::strcmp(argv[2], "--argb") == 0;
-  if (argc == 3 && (!argb || noWindow)) return Usage();
+  const bool inputOnly = argc == 3 && std::strcmp(argv[2], "--input-only") == 0;
+  if (argc == 3 && (!(argb || inputOnly) || noWindow || pixmapOnly)) return Usage();
 
   Display* const display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -128,7 +179,17 @@ int main(int argc, char** argv) {
   const int screen = DefaultScreen(display);
   const Window root = RootWindow(display, screen);
   Window window = root;
-  if (!noWindow) {
+  if (pixmapOnly) {
+    window = XCreatePixmap(display, root, 64, 64, static_cast<unsigned>(DefaultDepth(display, screen)));
+    XSync(display, False);
+  } else if (inputOnly) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = kHostMask;
+    window = XCreateWindow(display, root, x, y, width, height, 0, 0, InputOnly, CopyFromParent,
+                           CWEventMask, &attributes);
+    XMapWindow(display, window);
+    WaitFor(display, window, MapNotify);
+  } else if (!noWindow) {
     XVisualInfo visual{};
     visual.visual = DefaultVisual(display, screen);
     visual.depth = DefaultDepth(display, screen);
@@ -139,7 +200,9 @@ int main(int argc, char** argv) {
     XSetWindowAttributes attributes{};
     attributes.colormap = XCreateColormap(display, root, visual.visual, AllocNone);
     attributes.border_pixel = 0;
-    attributes.background_pixel = (argb ? 0xff000000 : 0) | 0x010101ul * kGrey;
+    attributes.background_pixel = (argb ? 0xff000000 : 0) | Held(kGrey, visual.visual->red_mask) |
+                                  Held(kGrey, visual.visual->green_mask) |
+                                  Held(kGrey, visual.visual->blue_mask);
     attributes.event_mask = kHostMask;
     window = XCreateWindow(display, root, x, y, width, height, 0, visual.depth, InputOutput,
                            visual.visual, CWColormap | CWBorderPixel | CWBackPixel | CWEventMask,
@@ -175,7 +238,7 @@ int main(int argc, char** argv) {
       WaitFor(display, window, ConfigureNotify);
       std::printf("ok\n");
     } else if (command == "destroy") {
-      XDestroyWindow(display, window);
+      XDestroyWindow(display, windowNamed(argument));
       XSync(display, False);
       std::printf("ok\n");
     } else if (command == "clear") {
@@ -208,14 +271,7 @@ int main(int argc, char** argv) {
       } else if (picture->rgb.size() != reference.size()) {
         std::printf("size %ux%u\n", picture->width, picture->height);
       } else {
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < picture->rgb.size(); i += 3) {
-          if (picture->rgb[i] != reference[i] || picture->rgb[i + 1] != reference[i + 1] ||
-              picture->rgb[i + 2] != reference[i + 2]) {
-            ++differing;
-          }
-        }
-        std::printf("%zu\n", differing);
+        std::printf("%zu\n", picture->Differing(reference));
       }
     } else if (command == "match" && !argument.empty()) {
       const auto picture = Look(display, windowNamed(argument == "-" ? "" : argument));
@@ -223,7 +279,8 @@ int main(int argc, char** argv) {
       std::vector<std::string> names{target};
       for (std::string name; words >> name;) names.push_back(name);
       for (std::size_t k = 0; picture && k < names.size() && !names[k].empty(); ++k) {
-        if (file(names[k]) == picture->rgb) {
+        const std::vector<std::uint8_t>& reference = file(names[k]);
+        if (reference.size() == picture->rgb.size() && picture->Shows(reference)) {
           matched = k + 1;
           break;
         }

@@ -62,15 +62,15 @@ stop_saver() {
   wait_for_exit 10000 || { kill -KILL "$program_pid"; wait_for_exit 5000; }
 }
 
-# render_passes NAME WxH FIRST LAST: pelimor-render's pictures after FIRST to
-# LAST passes at that size (no frame), as $work/NAME.K.png and as raw RGB in
-# $work/NAME.K.rgb. Every pass covers the same pixels, so the picture after
+# render_passes NAME WxH FIRST LAST [L,T,R,B]: pelimor-render's pictures
+# after FIRST to LAST passes at that outer size (with that frame, none by
+# default), as $work/NAME.K.png and as raw RGB in $work/NAME.K.rgb. Every pass covers the same pixels, so the picture after
 # pass K of a run is the one after K passes, whatever size the passes before
 # had.
 render_passes() {
   local name=$1 size=$2 k
   for ((k = $3; k <= $4; k++)); do
-    nice -n 10 "$pelimor_render" --size "$size" --passes "$k" --output "$work/$name.$k.png" \
+    nice -n 10 "$pelimor_render" --size "$size" --frame "${5:-0,0,0,0}" --passes "$k" --output "$work/$name.$k.png" \
       2>"$work/$name.$k.err" || abort "pelimor-render failed: $(cat "$work/$name.$k.err")"
     convert "$work/$name.$k.png" -depth 8 "rgb:$work/$name.$k.rgb"
   done

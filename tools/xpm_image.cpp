@@ -1,5 +1,5 @@
 // XPM3 reading: header, colour table, rows.
-#include "platform/sdl/xpm_image.h"
+#include "tools/xpm_image.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The program's icon: a 32 x 32 picture in at most 16 colours that the XPM
-// reader the windows use can read.
+// reader of the build can read.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "app/pelimor.xpm"
-#include "platform/sdl/xpm_image.h"
+#include "tools/xpm_image.h"
 
 namespace {
 

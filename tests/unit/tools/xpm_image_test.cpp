@@ -1,6 +1,6 @@
 // XPM reading: the image's size and pixels for each kind of colour value and
 // for one and two characters a pixel, and one line naming each fault.
-#include "platform/sdl/xpm_image.h"
+#include "tools/xpm_image.h"
 
 #include <gtest/gtest.h>
 
