@@ -42,6 +42,7 @@ ends "a pixmap" 1 "names no window" "$program_start_ms"
 
 # A host's window destroyed while a pass draws in it.
 start_host main 640x480+0+0
+look_with=main look_at=
 start_saver -- -window-id "$host_main"
 wait_until 10000 black_at 640x480 || abort "the host's window did not turn black"
 wait_for_busy 30000 || abort "no pass began"
@@ -50,6 +51,7 @@ ends "the host's window destroyed during a pass" 0 - "$(now_ms)"
 
 # ... and right after a storm of 500 resizes.
 start_host storm 640x480+0+0
+look_with=storm look_at=
 start_saver -- -window-id "$host_storm"
 wait_until 10000 black_at 640x480 || abort "the host's window did not turn black"
 for ((i = 0; i < 500; i++)); do

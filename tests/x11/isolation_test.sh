@@ -28,10 +28,11 @@ chmod +x "$unshared"
 for transport in local TCP; do
   if [ "$transport" = TCP ]; then XVFB_TCP=1 start_display 800x600; else start_display 800x600; fi
   log "display $DISPLAY (800x600), no window manager"
-  start_host main 480x360+0+0
-  look_with=main look_at=
+  start_host "$transport" 480x360+0+0
+  look_with=$transport look_at=
+  host_window="host_$transport"
   pelimor=$unshared
-  start_saver -- -window-id "$host_main"
+  start_saver -- -window-id "${!host_window}"
   pelimor=$program
   if await_passes host 1 4 $(($(now_ms) + 60000)); then
     pass "own IPC namespace, $transport: after the first pass, the picture is pelimor-render's"
@@ -46,15 +47,15 @@ done
 # --- No process, no connection but the display's, no window, no property.
 start_display 800x600
 start_host main 480x360+0+0
-look_with=main
-xprop -id "$host_main" -f PELIMOR_PLANTED 8s -set PELIMOR_PLANTED planted
-xprop -id "$host_main" -f XdndAware 32c -set XdndAware 5
-xprop -root -f PELIMOR_PLANTED 8s -set PELIMOR_PLANTED planted
-xprop -root -f XdndAware 32c -set XdndAware 5
+start_host looker --no-window
+root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+for window in "$host_main" "$root"; do
+  xprop -id "$window" -f PELIMOR_PLANTED 8s -set PELIMOR_PLANTED planted
+  xprop -id "$window" -f XdndAware 32c -set XdndAware 5
+done
 
 # traced NAME ARGUMENTS...: the program under strace until its first pass has
-# been seen (looking with look_at), then ended with SIGTERM; the calls in
-# $work/NAME.strace.
+# been seen, then ended with SIGTERM; the calls in $work/NAME.strace.
 traced() {
   local name=$1 child
   shift
@@ -69,28 +70,31 @@ traced() {
   await_passes "$name" 1 4 $(($(now_ms) + 60000)) || fail "$name: no pass left pelimor-render's picture"
   kill -TERM "$program_pid"
   wait "$tracer"
+  quiet_stderr "$name: nothing on stderr"
 }
 
+# kept_clean WHAT WINDOW WINDOWS: no process, no connection but the display's,
+# WINDOWS windows below the root, and the planted properties on WINDOW.
 display_socket=/tmp/.X11-unix/X${DISPLAY#:}
-for mode in window root; do
-  if [ "$mode" = window ]; then
-    look_at= traced host -window-id "$host_main"
-    name=host
-  else
-    look_at=$(xwininfo -root | awk '/Window id:/ {print $4}') traced root -root
-    name=root
-  fi
-  check "-$mode: no execve but its own" \
-    test "$(grep -c 'execve(' "$work/$name.strace")" -eq 1
-  check "-$mode: no connect but the display's" \
-    eval '! grep "connect(" "$work/$name.strace" | grep -vqF "$display_socket"'
-  check "-$mode: no window of its own (the host's is the only one)" \
-    eval '[ "$(xwininfo -root -children | grep -c "^ *0x")" = 1 ]'
+kept_clean() {
+  local what=$1 window=$2 windows=$3 property trace=$work/$1.strace
+  check "$what: no execve but its own" test "$(grep -c 'execve(' "$trace")" -eq 1
+  check "$what: no connect but the display's" \
+    eval 'grep -q "connect(" "$trace" && ! grep "connect(" "$trace" | grep -vqF "$display_socket"'
+  check "$what: no window of its own ($windows below the root)" \
+    eval '[ "$(xwininfo -root -children | grep -c "^ *0x")" = "$windows" ]'
   for property in PELIMOR_PLANTED XdndAware; do
-    check "-$mode: $property still on the host's window" \
-      eval 'xprop -id "$host_main" "$property" | grep -q " = "'
-    check "-$mode: $property still on the root window" \
-      eval 'xprop -root "$property" | grep -q " = "'
+    check "$what: $property still there" eval 'xprop -id "$window" "$property" | grep -q " = "'
   done
-done
+}
+
+look_with=main look_at=
+traced host -window-id "$host_main"
+kept_clean host "$host_main" 1
+
+# The root window, with no host's window over it.
+host_command main destroy >/dev/null
+look_with=looker look_at=$root
+traced root -root
+kept_clean root "$root" 0
 finish

@@ -26,20 +26,21 @@ first_pass_shown() {
 for depth in 16 24 30; do
   XVFB_DEPTH=$depth start_display 800x600
   log "display $DISPLAY (800x600x$depth)"
-  start_host main 480x360+0+0
-  look_with=main look_at=
-  start_saver -- -window-id "$host_main"
+  start_host main$depth 480x360+0+0
+  look_with=main$depth look_at=
+  host_window="host_main$depth"
+  start_saver -- -window-id "${!host_window}"
   first_pass_shown "depth $depth, a host's window" host
   stop_saver
   quiet_stderr "depth $depth, a host's window: nothing on stderr"
 
   start_wm
-  start_host looker --no-window
+  start_host looker$depth --no-window
   start_maximized
   read -r left top right bottom < <(frame_extents)
   read -r width height < <(outer_size)
   render_passes own$depth "${width}x$height" 1 4 "$left,$top,$right,$bottom"
-  look_with=looker look_at=$window
+  look_with=looker$depth look_at=$window
   first_pass_shown "depth $depth, its own window" own$depth
   stop_saver
   quiet_stderr "depth $depth, its own window: nothing on stderr"
