@@ -123,7 +123,8 @@ X11WindowHost::X11WindowHost(X11Connection& connection, TForm& form, xcb_window_
 }
 
 X11WindowHost::~X11WindowHost() {
-  LeavePresenterMemory();
+  // The surface may still point into the frame's memory, but it draws no
+  // more: it goes with this host, unread.
   presenter_.reset();
   xcb_connection_t* const c = connection_.Get();
   if (!hostWindow_) xcb_destroy_window(c, window_);
