@@ -9,14 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 # expect_failure WHAT MENTION: the program has been started and must end by
 # itself with status 1 and one stderr line containing MENTION.
 expect_failure() {
-  if ! wait_for_exit 30000; then
-    fail "$1: still running"
-    stop_program
-    return
-  fi
-  check "$1: status 1" test "$exit_status" -eq 1
-  check "$1: one line on stderr" test "$(wc -l <"$work/stderr")" -eq 1
-  check "$1: the message says '$2'" grep -qF -- "$2" "$work/stderr"
+  ended_with "$1" 1 "$2"
   [ "$failures" -eq 0 ] || log "stderr: $(cat "$work/stderr")"
 }
 

@@ -13,20 +13,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/saver_harness.sh" "$@"
 # second of START_MS, with one line on stderr that says MENTION, or nothing
 # there when MENTION is "-".
 ends() {
-  local what=$1 status=$2 mention=$3 since=$4
-  if ! wait_for_exit 10000; then
-    fail "$what: still running after 10 s"
-    stop_saver
-    return
-  fi
-  check "$what: status $status (got $exit_status)" test "$exit_status" -eq "$status"
-  if [ "$mention" = - ]; then
-    quiet_stderr "$what: nothing on stderr"
-  else
-    check "$what: one line on stderr" test "$(wc -l <"$work/stderr")" -eq 1
-    check "$what: it says '$mention'" grep -qF -- "$mention" "$work/stderr"
-  fi
-  check "$what: ended within a second ($((exit_ms - since)) ms)" test $((exit_ms - since)) -le 1000
+  ended_with "$1" "$2" "$3" || return
+  check "$1: ended within a second ($((exit_ms - $4)) ms)" test $((exit_ms - $4)) -le 1000
 }
 
 start_display 800x600

@@ -392,6 +392,26 @@ enter_ends_it() {
   fi
 }
 
+# ended_with WHAT STATUS MENTION: the program, started before, ends by
+# itself with STATUS and one line on stderr that says MENTION, or nothing
+# there when MENTION is "-". Sets $exit_ms and $exit_status; returns 1 when
+# it is still running after 30 s (it is then stopped).
+ended_with() {
+  local what=$1 status=$2 mention=$3
+  if ! wait_for_exit 30000; then
+    fail "$what: still running"
+    stop_program
+    return 1
+  fi
+  check "$what: status $status (got $exit_status)" test "$exit_status" -eq "$status"
+  if [ "$mention" = - ]; then
+    quiet_stderr "$what: nothing on stderr"
+  else
+    check "$what: one line on stderr" test "$(wc -l <"$work/stderr")" -eq 1
+    check "$what: it says '$mention'" grep -qF -- "$mention" "$work/stderr"
+  fi
+}
+
 # quiet_stderr WHAT: the program has written nothing to stderr; whatever it
 # did write is logged.
 quiet_stderr() {

@@ -23,18 +23,7 @@ refusal() {  # STATUS MENTION ENV... -- ARGUMENTS...
     [ "$argument" = -- ] && seen=1
   done
   start_saver "$@"
-  if ! wait_for_exit 10000; then
-    fail "$what: still running"
-    stop_saver
-    return
-  fi
-  check "$what: status $status (got $exit_status)" test "$exit_status" -eq "$status"
-  if [ "$mention" = - ]; then
-    quiet_stderr "$what: nothing on stderr"
-  else
-    check "$what: one line on stderr" test "$(wc -l <"$work/stderr")" -eq 1
-    check "$what: it says '$mention'" grep -qF -- "$mention" "$work/stderr"
-  fi
+  ended_with "$what" "$status" "$mention"
 }
 refusal 0 - -- --help
 check "--help: usage on stdout" grep -q '^usage: pelimor' "$work/stdout"

@@ -54,14 +54,7 @@ refuses() {
   shift
   clock_ms started
   start_saver -- "$@"
-  if ! wait_for_exit 10000; then
-    fail "$what: still running"
-    stop_saver
-    return
-  fi
-  check "$what: status 1 (got $exit_status)" test "$exit_status" -eq 1
-  check "$what: one line on stderr" test "$(wc -l <"$work/stderr")" -eq 1
-  check "$what: it says there is no TrueColor visual" grep -q 'TrueColor' "$work/stderr"
+  ended_with "$what" 1 "TrueColor" || return
   check "$what: ended within a second ($((exit_ms - started)) ms)" test $((exit_ms - started)) -le 1000
 }
 XVFB_DEPTH=8 start_display 800x600
