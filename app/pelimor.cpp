@@ -1,8 +1,10 @@
 // The program block: the application object takes the desktop window system,
 // with the program's icon, builds the one window from its class and
 // description, and runs until the window closes. With no arguments that is
-// the program's own window; with a screen saver host's options (see
-// platform/saver/saver_options.h) the window is drawn in the host's.
+// the program's own window, on Wayland or X11 as the session offers
+// (platform/desktop/display_choice.h); with a screen saver host's options
+// (see platform/saver/saver_options.h) the window is drawn in the host's;
+// with --background or --overlay, on every output of a Wayland compositor.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -29,8 +31,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    Application->Initialize(
-        CreateDesktopWindowSystem(kProgramIcon, std::get<ProgramOptions>(parsed).host));
+    const ProgramOptions& options = std::get<ProgramOptions>(parsed);
+    Application->Initialize(CreateDesktopWindowSystem(kProgramIcon, options.host, options.layer));
     Application->CreateForm(Form1);
     Application->Run();
   } catch (const std::exception& error) {

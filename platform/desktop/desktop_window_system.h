@@ -1,7 +1,7 @@
-// The desktop window system, for the program block: the X11 one or, where
-// only a Wayland compositor is named, the Wayland one, as ChooseDisplay()
-// decides. This header keeps every display's headers out of whatever
-// includes it.
+// The desktop window system, for the program block: the X11 one or the
+// Wayland one, as ChooseDisplay() decides, and always the Wayland one for
+// --background and --overlay. This header keeps every display's headers out
+// of whatever includes it.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,8 @@
 
 // Starts the window system for the session. Every window it makes carries
 // `icon`; with `host`, a screen saver's, the one window is drawn in that
-// host's X window. Throws, saying why, when there is no usable display.
-std::unique_ptr<WindowSystem> CreateDesktopWindowSystem(const WindowIcon& icon,
-                                                        const std::optional<HostWindow>& host);
+// host's X window; with `layer`, on every output of a Wayland compositor.
+// Throws, saying why, when there is no usable display.
+std::unique_ptr<WindowSystem> CreateDesktopWindowSystem(
+    const WindowIcon& icon, const std::optional<HostWindow>& host,
+    std::optional<ScreenLayer> layer = std::nullopt);

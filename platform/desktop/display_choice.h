@@ -1,7 +1,10 @@
 // Which display the desktop program talks to, from its options and the
 // environment: a screen saver host's window (-window-id, -root) is always an
-// X window; otherwise X11 when DISPLAY names a display, Wayland when only
-// WAYLAND_DISPLAY does. The one place where that order is decided.
+// X window; otherwise Wayland when WAYLAND_DISPLAY names a compositor whose
+// socket is there, X11 when DISPLAY names a display, and Wayland again when
+// only WAYLAND_DISPLAY is set (connecting then says what is wrong).
+// PELIMOR_DISPLAY=x11 or PELIMOR_DISPLAY=wayland forces one for the
+// program's own window. The one place where that order is decided.
 #pragma once
 
 #include <functional>
@@ -16,7 +19,12 @@ struct DisplayChoice {
   std::string problem;
 };
 
+// Whether `path` is a socket, for a compositor's: a look at the file system.
+bool SocketExists(const std::string& path);
+
 // `forHostWindow` for a host's window; `environment` gives a variable's
-// value, or null when it is not set.
-DisplayChoice ChooseDisplay(bool forHostWindow,
-                            const std::function<const char*(const char*)>& environment);
+// value, or null when it is not set; `socketExists` tells whether a
+// compositor listens at a path.
+DisplayChoice ChooseDisplay(
+    bool forHostWindow, const std::function<const char*(const char*)>& environment,
+    const std::function<bool(const std::string&)>& socketExists = SocketExists);

@@ -10,23 +10,35 @@ const char* const kProgramUsage =
     "usage: pelimor [-window]\n"
     "       pelimor -window-id ID [option...]\n"
     "       pelimor -root [option...]\n"
+    "       pelimor --background | --overlay\n"
     "       pelimor --help\n"
     "\n"
     "With no arguments, or with -window, opens the program's own maximized\n"
     "window and draws a pass of the figure in it every two seconds; Enter ends\n"
-    "it. As a screen saver it draws the same passes in a window that a screen\n"
+    "it. It opens on Wayland when WAYLAND_DISPLAY names a running compositor,\n"
+    "on X11 otherwise; PELIMOR_DISPLAY=x11 or PELIMOR_DISPLAY=wayland forces one.\n"
+    "As a screen saver it draws the same passes in a window that a screen\n"
     "saver host has made, which it never moves, resizes or takes input from:\n"
     "  -window-id ID  the X window ID, hexadecimal after 0x or decimal\n"
     "  -root          the window whose ID is in XSCREENSAVER_WINDOW, or the root\n"
     "                 window when that is not set; -window-id wins over -root\n"
     "Accepted and ignored, since hosts pass them: -install, -noinstall,\n"
-    "-visual V, -mono, -pair, -fps, -no-fps. Every option may be written with\n"
-    "one leading dash or two. SIGTERM, SIGINT and SIGHUP end it at once.\n"
+    "-visual V, -mono, -pair, -fps, -no-fps. On a Wayland compositor with the\n"
+    "layer shell (sway and other wlroots compositors, KDE Plasma):\n"
+    "  --background   draws on every output, below all windows (a live\n"
+    "                 wallpaper); takes no input\n"
+    "  --overlay      draws on every output, above all windows, and ends at\n"
+    "                 the first key, button or pointer motion (an idle screen\n"
+    "                 saver for swayidle; it locks nothing)\n"
+    "Every option may be written with one leading dash or two. SIGTERM, SIGINT\n"
+    "and SIGHUP end it at once.\n"
     "\n"
     "Exit status: 0 when ended by Enter, by closing the window, by one of those\n"
-    "signals or by the host destroying its window, and after --help; 1 when the\n"
-    "display cannot be opened or is lost, or the ID names no window; 2 on an\n"
-    "unknown option or a missing or malformed ID.\n";
+    "signals, by the host destroying its window, or by input to --overlay, and\n"
+    "after --help; 1 when the display cannot be opened or is lost, the ID names\n"
+    "no window, or the compositor offers no layer shell for --background or\n"
+    "--overlay; 2 on an unknown option, a missing or malformed ID, or options\n"
+    "that cannot go together.\n";
 
 namespace {
 
@@ -71,6 +83,9 @@ ProgramArguments ParseProgramArguments(
     const std::function<const char*(const char*)>& environment) {
   std::optional<HostWindow> windowId;
   bool root = false;
+  // The first layer option, as written, for the complaint about a second.
+  std::optional<ScreenLayer> layer;
+  std::string layerOption;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const auto name = OptionName(argument);
@@ -87,6 +102,14 @@ ProgramArguments ParseProgramArguments(
       windowId = HostWindow{*id, argument};
     } else if (*name == "-root") {
       root = true;
+    } else if (*name == "-background" || *name == "-overlay") {
+      const ScreenLayer named =
+          *name == "-background" ? ScreenLayer::kBackground : ScreenLayer::kOverlay;
+      if (layer && *layer != named) {
+        return layerOption + " and " + argument + " cannot go together (see --help)";
+      }
+      layer = named;
+      layerOption = argument;
     } else if (*name == "-visual") {
       if (i + 1 == arguments.size()) return argument + " needs a value (see --help)";
       ++i;
@@ -94,6 +117,11 @@ ProgramArguments ParseProgramArguments(
       return "unknown option '" + argument + "' (see --help)";
     }
   }
+  if (layer && (windowId || root)) {
+    return layerOption + " draws on Wayland's outputs and cannot go with " +
+           (windowId ? windowId->origin : std::string("-root")) + ", an X window (see --help)";
+  }
+  if (layer) return ProgramOptions{std::nullopt, layer};
   if (windowId) return ProgramOptions{windowId};
   if (!root) return ProgramOptions{};
   const char* const named = environment(kWindowVariable);

@@ -2,8 +2,10 @@
 // window program. With the options of the screen saver hosts' convention it
 // draws in a window the host made: -window-id ID, or -root, which takes the
 // window named by XSCREENSAVER_WINDOW, or the root window when that is not
-// set. Every option takes one leading dash or two. Parsed without side
-// effects, so that every argument and its complaint can be tested.
+// set. On Wayland, --background and --overlay draw on every output, below
+// the windows or above them. Every option takes one leading dash or two.
+// Parsed without side effects, so that every argument and its complaint can
+// be tested.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +27,17 @@ struct HostWindow {
   bool operator==(const HostWindow&) const = default;
 };
 
+// A surface on every output, on a layer of the desktop: the background,
+// below every window, or the overlay, above them all, which any input ends.
+enum class ScreenLayer { kBackground, kOverlay };
+
 struct ProgramOptions {
   // Nothing: the program's own window, as with no arguments.
-  std::optional<HostWindow> host;
+  std::optional<HostWindow> host = std::nullopt;
+  // Set instead of a host for --background or --overlay.
+  std::optional<ScreenLayer> layer = std::nullopt;
+
+  bool operator==(const ProgramOptions&) const = default;
 };
 
 struct ProgramHelp {};

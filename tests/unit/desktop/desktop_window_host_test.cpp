@@ -152,6 +152,35 @@ TEST(HostEndSignal, AbandonsTheHandlerAtItsNextFrame) {
   EXPECT_EXIT(std::exit(AbandonedAfterEndSignal()), testing::ExitedWithCode(0), "");
 }
 
+TEST(HostDisplayEndsHandler, AbandonsTheHandlerAtItsNextFrameAndShowsNothingMore) {
+  RecordingHost host;
+  host.SetGeometry({64, 48}, {});
+  struct NoEvents final : DisplayEvents {
+    int Descriptor() const override { return -1; }
+    bool DispatchOne(MessageLoop&, TApplication&) override { return false; }
+    bool PrepareToSleep() override { return true; }
+    bool EndedFromOutside() const override { return false; }
+  } display;
+  MessageLoop loop(display);
+  loop.AddHost(host);
+  TApplication application;
+  std::size_t lines = 0;
+  std::size_t shownWhenLost = 0;
+  loop.RunHandler(application, [&] {
+    for (int i = 0; i < 900'000; ++i) {
+      if (i == 1000) {
+        host.displayEndsHandler = true;
+        shownWhenLost = host.shown.size();
+      }
+      host.CanvasTarget()->DrawLine({0, i % 48}, {63, 47 - i % 48}, kWhite);
+      ++lines;
+    }
+  });
+  EXPECT_TRUE(application.Terminated());
+  EXPECT_LT(lines, 900'000u);
+  EXPECT_EQ(host.shown.size(), shownWhenLost);
+}
+
 struct RateCase {
   std::string name;
   double rate;

@@ -23,6 +23,8 @@ class RecordingHost final : public DesktopWindowHost {
     std::vector<std::uint32_t> pixels;
   };
   std::vector<Shown> shown;
+  // What DisplayEndsHandler() says.
+  bool displayEndsHandler = false;
 
   // Every pixel that differs between the picture shown last and `pixels`
   // lies in a rectangle shown since.
@@ -46,6 +48,7 @@ class RecordingHost final : public DesktopWindowHost {
   }
 
  protected:
+  bool DisplayEndsHandler() override { return displayEndsHandler; }
   void Present(std::vector<TRect>& rects) override {
     const std::uint32_t* pixels = Surface().Pixels();
     const auto count = static_cast<std::size_t>(ClientSize().width) *

@@ -42,6 +42,7 @@ struct AcceptedCase {
   std::vector<std::string> arguments;
   Environment environment;
   std::optional<HostWindow> host;  // nothing: the program's own window
+  std::optional<ScreenLayer> layer = std::nullopt;  // --background, --overlay
 };
 
 void PrintTo(const AcceptedCase& c, std::ostream* out) {
@@ -56,6 +57,7 @@ TEST_P(AcceptedArguments, ChooseTheWindow) {
   ASSERT_TRUE(std::holds_alternative<ProgramOptions>(parsed))
       << (std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : "help");
   const ProgramOptions& options = std::get<ProgramOptions>(parsed);
+  EXPECT_EQ(options.layer, c.layer);
   ASSERT_EQ(options.host.has_value(), c.host.has_value());
   if (c.host) {
     EXPECT_EQ(options.host->id, c.host->id);
@@ -103,7 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "-no-fps", "-root"},
                      kHostHex, HostWindow{0x3a00007, "XSCREENSAVER_WINDOW"}},
         AcceptedCase{"visual value that looks like an option", {"--visual", "-root"}, kHostHex,
-                     std::nullopt}),
+                     std::nullopt},
+        AcceptedCase{"background", {"--background"}, kHostHex, std::nullopt,
+                     ScreenLayer::kBackground},
+        AcceptedCase{"background one dash", {"-background"}, kNoVariables, std::nullopt,
+                     ScreenLayer::kBackground},
+        AcceptedCase{"overlay", {"--overlay"}, kHostHex, std::nullopt, ScreenLayer::kOverlay},
+        AcceptedCase{"overlay twice", {"--overlay", "-overlay"}, kNoVariables, std::nullopt,
+                     ScreenLayer::kOverlay},
+        AcceptedCase{"overlay with ignored host options", {"-fps", "--overlay", "-mono"},
+                     kNoVariables, std::nullopt, ScreenLayer::kOverlay},
+        AcceptedCase{"background over window", {"-window", "--background"}, kNoVariables,
+                     std::nullopt, ScreenLayer::kBackground}),
     [](const testing::TestParamInfo<AcceptedCase>& param) { return TestName(param.param.label); });
 
 TEST(ProgramHelpTest, HelpWinsWhereverItStands) {
@@ -118,7 +131,8 @@ TEST(ProgramHelpTest, UsageNamesTheOptionsAndStatuses) {
   const std::string usage = kProgramUsage;
   EXPECT_TRUE(usage.starts_with("usage: pelimor"));
   for (const char* word : {"-window-id", "-root", "-window", "XSCREENSAVER_WINDOW", "-visual",
-                           "SIGTERM", "Exit status"}) {
+                           "--background", "--overlay", "layer shell", "WAYLAND_DISPLAY",
+                           "PELIMOR_DISPLAY", "SIGTERM", "Exit status"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }
@@ -178,7 +192,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"variable not a number", {"-root"}, {{"XSCREENSAVER_WINDOW", "screen"}},
                 "XSCREENSAVER_WINDOW holds no window ID: 'screen'"},
         BadCase{"variable with junk", {"--root"}, {{"XSCREENSAVER_WINDOW", "0x3a00007 "}},
-                "XSCREENSAVER_WINDOW holds no window ID: '0x3a00007 '"}),
+                "XSCREENSAVER_WINDOW holds no window ID: '0x3a00007 '"},
+        BadCase{"background and overlay", {"--background", "-overlay"}, kNoVariables,
+                "--background and -overlay cannot go together"},
+        BadCase{"overlay and background", {"--overlay", "--window", "--background"},
+                kNoVariables, "--overlay and --background cannot go together"},
+        BadCase{"background with root", {"-root", "--background"}, kHostHex,
+                "--background draws on Wayland's outputs and cannot go with -root"},
+        BadCase{"overlay with window id", {"--overlay", "--window-id", "0x5"}, kNoVariables,
+                "--overlay draws on Wayland's outputs and cannot go with --window-id"},
+        BadCase{"overlay with a bad window id", {"--overlay", "-window-id", "x"}, kNoVariables,
+                "-window-id takes a window ID"}),
     [](const testing::TestParamInfo<BadCase>& param) { return TestName(param.param.label); });
 
 }  // namespace

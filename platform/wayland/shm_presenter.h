@@ -1,0 +1,64 @@
+// Showing a drawing surface's pixels on a Wayland surface through wl_shm.
+// The surface draws in its own memory; a frame is copied into one of two
+// (at most three) buffers of the window's size, each in a memfd the
+// compositor maps, reused once the compositor has released it. A buffer
+// takes only what changed since it was last shown (its own list of stale
+// rectangles), and each frame's rectangles go to the compositor as buffer
+// damage, so a frame costs what it changed on both sides.
+//
+// Frames follow the compositor's: each commit asks for a frame callback, and
+// the next frame waits for it, but never longer than two frame intervals
+// after the last commit, so a window the compositor does not draw (hidden,
+// on another workspace) still gets its frames, at half the rate, and a pass
+// is never held up for long.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/components/types.h"
+#include "platform/raster/line_raster.h"
+
+struct wl_buffer;
+struct wl_callback;
+struct wl_surface;
+class WaylandConnection;
+
+class ShmPresenter {
+ public:
+  ShmPresenter(WaylandConnection& connection, wl_surface* surface);
+  ~ShmPresenter();
+  ShmPresenter(const ShmPresenter&) = delete;
+  ShmPresenter& operator=(const ShmPresenter&) = delete;
+
+  // The surface may show buffers once its role's first configure is
+  // acknowledged; until then Present() does nothing.
+  void SetReady() { ready_ = true; }
+  bool Ready() const { return ready_; }
+  void SetFrameInterval(std::chrono::steady_clock::duration interval) { interval_ = interval; }
+
+  // Shows `rects` of `pixels` (`size`, row-major, 0x00RRGGBB), committing
+  // the surface. Rectangles lie within `size`.
+  void Present(const std::uint32_t* pixels, TSize size, const std::vector<TRect>& rects);
+
+  // Buffers that exist now, for the tests of the running program's memory.
+  std::size_t BufferCount() const { return buffers_.size(); }
+
+ private:
+  struct Buffer;
+  static void Released(void* data, wl_buffer* buffer);
+  static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
+
+  Buffer* FreeBuffer(TSize size);
+  void DropBuffersNotOfSize(TSize size);
+
+  WaylandConnection& connection_;
+  wl_surface* surface_;
+  bool ready_ = false;
+  std::chrono::steady_clock::duration interval_ = std::chrono::microseconds(16'667);
+  std::vector<std::unique_ptr<Buffer>> buffers_;
+  wl_callback* frameCallback_ = nullptr;
+  std::chrono::steady_clock::time_point lastCommit_{};
+};
