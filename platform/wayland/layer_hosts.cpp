@@ -18,6 +18,10 @@ struct OutputHost::Listeners {
     OutputHost& self = Of(data);
     self.pendingSerial_ = serial;
     self.pendingSize_ = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+    // One acknowledgement, of the latest: a serial acknowledged twice is a
+    // protocol error.
+    if (self.configureQueued_) return;
+    self.configureQueued_ = true;
     if (self.onConfigured) self.onConfigured();
   }
   static void Closed(void* data, zwlr_layer_surface_v1*) {
@@ -70,6 +74,7 @@ OutputHost::~OutputHost() {
 }
 
 void OutputHost::ApplyConfigure() {
+  configureQueued_ = false;
   zwlr_layer_surface_v1_ack_configure(layerSurface_, pendingSerial_);
   const bool first = !configured_;
   configured_ = true;

@@ -58,6 +58,7 @@ class OutputHost final : public DesktopWindowHost {
   ShmPresenter presenter_;
   TSize pendingSize_;
   std::uint32_t pendingSerial_ = 0;
+  bool configureQueued_ = false;
   bool configured_ = false;
 };
 

@@ -51,16 +51,19 @@ struct SeatInput::Listeners {
   static void AxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
 };
 
-SeatInput::SeatInput(wl_seat* seat, bool withPointer, Handlers handlers)
+SeatInput::SeatInput(wl_display* display, wl_seat* seat, bool withPointer, Handlers handlers)
     : seat_(seat), withPointer_(withPointer), handlers_(std::move(handlers)) {
   context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  if (seat_ == nullptr) return;
   static const wl_seat_listener listener = {Listeners::Capabilities, Listeners::Name};
-  if (seat_ != nullptr) wl_seat_add_listener(seat_, &listener, this);
+  wl_seat_add_listener(seat_, &listener, this);
+  wl_display_roundtrip(display);
 }
 
 SeatInput::~SeatInput() {
   if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
   if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
+  if (seat_ != nullptr) wl_seat_destroy(seat_);
   xkb_state_unref(state_);
   xkb_keymap_unref(keymap_);
   xkb_context_unref(context_);

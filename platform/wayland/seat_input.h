@@ -15,6 +15,7 @@
 
 #include "platform/components/types.h"
 
+struct wl_display;
 struct wl_keyboard;
 struct wl_pointer;
 struct wl_seat;
@@ -28,9 +29,10 @@ class SeatInput {
     std::function<void()> pointerActivity;
   };
 
-  // Takes the seat's keyboard and, with `withPointer`, its pointer, as the
-  // seat offers them.
-  SeatInput(wl_seat* seat, bool withPointer, Handlers handlers);
+  // Takes the seat (bound for it, and destroyed with it) and its keyboard
+  // and, with `withPointer`, its pointer, as the seat offers them; what the
+  // seat offers is known once the compositor has answered (a roundtrip).
+  SeatInput(wl_display* display, wl_seat* seat, bool withPointer, Handlers handlers);
   ~SeatInput();
   SeatInput(const SeatInput&) = delete;
   SeatInput& operator=(const SeatInput&) = delete;

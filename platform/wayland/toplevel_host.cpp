@@ -18,6 +18,10 @@ struct ToplevelHost::Listeners {
   static void SurfaceConfigure(void* data, xdg_surface*, std::uint32_t serial) {
     ToplevelHost& self = Of(data);
     self.pendingSerial_ = serial;
+    // One acknowledgement, of the latest: a serial acknowledged twice is a
+    // protocol error.
+    if (self.configureQueued_) return;
+    self.configureQueued_ = true;
     if (self.onConfigured) self.onConfigured();
   }
   static void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width,
@@ -95,6 +99,7 @@ void ToplevelHost::Show() {
 }
 
 void ToplevelHost::ApplyConfigure() {
+  configureQueued_ = false;
   xdg_surface_ack_configure(xdgSurface_, pendingSerial_);
   TSize size = pendingSize_;
   // Where the compositor leaves the size to the window: as it is, or the

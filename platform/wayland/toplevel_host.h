@@ -57,6 +57,7 @@ class ToplevelHost final : public DesktopWindowHost {
   TSize pendingSize_;
   bool pendingMaximized_ = false;
   std::uint32_t pendingSerial_ = 0;
+  bool configureQueued_ = false;
   bool maximized_ = false;
   bool configured_ = false;
 };

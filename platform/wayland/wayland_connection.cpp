@@ -99,7 +99,6 @@ WaylandConnection::~WaylandConnection() {
   for (auto* list : {&outputs_, &arriving_}) {
     for (const auto& output : *list) wl_output_destroy(output->output);
   }
-  if (seat_ != nullptr) wl_seat_destroy(seat_);
   if (layerShell_ != nullptr) zwlr_layer_shell_v1_destroy(layerShell_);
   if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
   if (wmBase_ != nullptr) xdg_wm_base_destroy(wmBase_);
@@ -129,8 +128,9 @@ void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t 
   } else if (named == zwlr_layer_shell_v1_interface.name && self.layerShell_ == nullptr) {
     self.layerShell_ = Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface,
                                                  version, kLayerShellVersion);
-  } else if (named == wl_seat_interface.name && self.seat_ == nullptr) {
-    self.seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
+  } else if (named == wl_seat_interface.name && self.seatVersion_ == 0) {
+    self.seatName_ = name;
+    self.seatVersion_ = version;
   } else if (named == wl_output_interface.name) {
     self.AddOutput(name, version);
   }
@@ -159,6 +159,11 @@ void WaylandConnection::GlobalRemove(void* data, wl_registry* /*registry*/, std:
     list->erase(it);
     return;
   }
+}
+
+wl_seat* WaylandConnection::BindSeat() const {
+  if (seatVersion_ == 0) return nullptr;
+  return Bind<wl_seat>(registry_, seatName_, &wl_seat_interface, seatVersion_, kSeatVersion);
 }
 
 WaylandOutput* WaylandConnection::OutputFor(const wl_output* output) const {

@@ -53,7 +53,10 @@ class WaylandConnection {
   xdg_wm_base* WmBase() const { return wmBase_; }
   zxdg_decoration_manager_v1* Decorations() const { return decorations_; }
   zwlr_layer_shell_v1* LayerShell() const { return layerShell_; }
-  wl_seat* Seat() const { return seat_; }
+  // Binds the first seat, for one listener that is added straight away
+  // (the seat tells its capabilities once bound), or null when there is
+  // none; the caller destroys it.
+  wl_seat* BindSeat() const;
   const std::vector<std::unique_ptr<WaylandOutput>>& Outputs() const { return outputs_; }
   WaylandOutput* OutputFor(const wl_output* output) const;
   wl_event_queue* FrameQueue() const { return frameQueue_; }
@@ -103,7 +106,9 @@ class WaylandConnection {
   xdg_wm_base* wmBase_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
-  wl_seat* seat_ = nullptr;
+  // The first seat's registry name and version; bound only when wanted.
+  std::uint32_t seatName_ = 0;
+  std::uint32_t seatVersion_ = 0;
   std::vector<std::unique_ptr<WaylandOutput>> outputs_;
   // Outputs bound whose first description has not ended yet.
   std::vector<std::unique_ptr<WaylandOutput>> arriving_;

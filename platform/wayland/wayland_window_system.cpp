@@ -77,8 +77,8 @@ WaylandWindowSystem::WaylandWindowSystem(std::optional<ScreenLayer> layer) : lay
     handlers.pointerActivity = [this] {
       actions_.emplace_back([](MessageLoop&, TApplication& application) { application.Terminate(); });
     };
-    input_ = std::make_unique<SeatInput>(connection_.Seat(), layer_ == ScreenLayer::kOverlay,
-                                         std::move(handlers));
+    input_ = std::make_unique<SeatInput>(connection_.Display(), connection_.BindSeat(),
+                                         layer_ == ScreenLayer::kOverlay, std::move(handlers));
   }
 }
 
