@@ -93,7 +93,9 @@ void OutputHost::Present(std::vector<TRect>& rects) {
   presenter_.Present(Surface().Pixels(), ClientSize(), rects);
 }
 
-bool OutputHost::DisplayEndsHandler() { return connection_.Lost(); }
+bool OutputHost::DisplayEndsHandler() {
+  return connection_.Lost() || (endedFromOutside && endedFromOutside());
+}
 
 TSize LayerFormHost::OuterSize() const {
   return outputs_.empty() ? TSize{} : outputs_.front()->OuterSize();

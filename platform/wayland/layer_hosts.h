@@ -43,6 +43,9 @@ class OutputHost final : public DesktopWindowHost {
   std::function<void()> onConfigured;
   std::function<void()> onClosed;
   void ApplyConfigure();
+  // Whether the program is ending for what the window system has seen (the
+  // overlay's input): a pass drawing then is dropped at its next frame.
+  std::function<bool()> endedFromOutside;
 
  protected:
   void Present(std::vector<TRect>& rects) override;

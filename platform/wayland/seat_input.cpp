@@ -51,8 +51,9 @@ struct SeatInput::Listeners {
   static void AxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
 };
 
-SeatInput::SeatInput(wl_display* display, wl_seat* seat, bool withPointer, Handlers handlers)
-    : seat_(seat), withPointer_(withPointer), handlers_(std::move(handlers)) {
+SeatInput::SeatInput(wl_display* display, wl_seat* seat, wl_event_queue* queue, bool withPointer,
+                     Handlers handlers)
+    : seat_(seat), queue_(queue), withPointer_(withPointer), handlers_(std::move(handlers)) {
   context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   if (seat_ == nullptr) return;
   static const wl_seat_listener listener = {Listeners::Capabilities, Listeners::Name};
@@ -76,6 +77,7 @@ void SeatInput::Capabilities(std::uint32_t capabilities) {
                                                   Listeners::Leave,     Listeners::Key,
                                                   Listeners::Modifiers, Listeners::RepeatInfo};
     keyboard_ = wl_seat_get_keyboard(seat_);
+    if (queue_ != nullptr) wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(keyboard_), queue_);
     wl_keyboard_add_listener(keyboard_, &listener, this);
   } else if (!keyboard && keyboard_ != nullptr) {
     wl_keyboard_destroy(keyboard_);
@@ -89,6 +91,7 @@ void SeatInput::Capabilities(std::uint32_t capabilities) {
         Listeners::AxisSource,   Listeners::AxisStop,     Listeners::AxisDiscrete,
         Listeners::AxisValue120};
     pointer_ = wl_seat_get_pointer(seat_);
+    if (queue_ != nullptr) wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(pointer_), queue_);
     wl_pointer_add_listener(pointer_, &listener, this);
   } else if (!pointer && pointer_ != nullptr) {
     wl_pointer_destroy(pointer_);

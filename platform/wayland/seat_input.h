@@ -16,6 +16,7 @@
 #include "platform/components/types.h"
 
 struct wl_display;
+struct wl_event_queue;
 struct wl_keyboard;
 struct wl_pointer;
 struct wl_seat;
@@ -32,7 +33,10 @@ class SeatInput {
   // Takes the seat (bound for it, and destroyed with it) and its keyboard
   // and, with `withPointer`, its pointer, as the seat offers them; what the
   // seat offers is known once the compositor has answered (a roundtrip).
-  SeatInput(wl_display* display, wl_seat* seat, bool withPointer, Handlers handlers);
+  // The keyboard's and pointer's events come on `queue` (null: the main
+  // queue).
+  SeatInput(wl_display* display, wl_seat* seat, wl_event_queue* queue, bool withPointer,
+            Handlers handlers);
   ~SeatInput();
   SeatInput(const SeatInput&) = delete;
   SeatInput& operator=(const SeatInput&) = delete;
@@ -45,6 +49,7 @@ class SeatInput {
   void Key(std::uint32_t key, std::uint32_t state);
 
   wl_seat* seat_;
+  wl_event_queue* queue_;
   bool withPointer_;
   Handlers handlers_;
   wl_keyboard* keyboard_ = nullptr;

@@ -232,9 +232,14 @@ void WaylandConnection::PumpFrameQueue(Clock::time_point until,
 
 int WaylandConnection::DispatchMain() {
   if (Lost()) return -1;
-  const int dispatched = wl_display_dispatch_pending(display_);
-  if (dispatched < 0) NoteLost("dispatching events");
-  return dispatched;
+  // What came on the frame queue while the loop slept waits for no pass.
+  const int frames = wl_display_dispatch_queue_pending(display_, frameQueue_);
+  const int dispatched = frames < 0 ? frames : wl_display_dispatch_pending(display_);
+  if (dispatched < 0) {
+    NoteLost("dispatching events");
+    return -1;
+  }
+  return frames + dispatched;
 }
 
 bool WaylandConnection::PrepareToSleep() {

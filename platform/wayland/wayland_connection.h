@@ -72,10 +72,10 @@ class WaylandConnection {
   // a lost connection.
   void PumpFrameQueue(Clock::time_point until, const std::function<bool()>& waiting);
 
-  // The main queue, for the message loop: dispatches what has been read
-  // (the number of events, or -1 once lost); prepares to read before a
-  // sleep (false when events are waiting after all) and reads or cancels
-  // after it.
+  // The main queue, for the message loop: dispatches what has been read,
+  // on the frame queue too (the number of events, or -1 once lost);
+  // prepares to read before a sleep (false when events are waiting after
+  // all) and reads or cancels after it.
   int DispatchMain();
   bool PrepareToSleep();
   void FinishSleep(bool readable);

@@ -37,7 +37,9 @@ class WaylandWindowSystem final : public WindowSystem, private DisplayEvents {
   bool DispatchOne(MessageLoop& loop, TApplication& application) override;
   bool PrepareToSleep() override;
   void Woken(bool readable) override { connection_.FinishSleep(readable); }
-  bool EndedFromOutside() const override { return EndSignalled() || connection_.Lost(); }
+  bool EndedFromOutside() const override {
+    return EndSignalled() || connection_.Lost() || endedByInput_;
+  }
 
   void AddOutput(WaylandOutput& output);
   void RemoveOutput(const WaylandOutput& output);
@@ -52,6 +54,8 @@ class WaylandWindowSystem final : public WindowSystem, private DisplayEvents {
   std::vector<std::unique_ptr<OutputHost>> outputs_;
   std::unique_ptr<LayerFormHost> layerForm_;
   std::deque<Action> actions_;
+  // The overlay has seen a key, a button or the pointer move.
+  bool endedByInput_ = false;
   MessageLoop loop_{*this};
 };
 
@@ -67,18 +71,23 @@ WaylandWindowSystem::WaylandWindowSystem(std::optional<ScreenLayer> layer) : lay
   } else if (connection_.WmBase() == nullptr) {
     throw std::runtime_error("the Wayland compositor offers no xdg_wm_base for a window");
   }
-  // The background takes no input at all; the window its keys; the overlay
-  // its keys and the pointer.
-  if (layer_ != ScreenLayer::kBackground) {
-    SeatInput::Handlers handlers;
+  // The background takes no input at all; the window its keys, between
+  // passes; the overlay its keys and the pointer, which end it at once, in
+  // the middle of a pass too: they come on the frame queue, which a pass
+  // reads at every frame.
+  SeatInput::Handlers handlers;
+  if (layer_ == ScreenLayer::kOverlay) {
+    handlers.keyPressed = [this](std::optional<Word>, TShiftState) { endedByInput_ = true; };
+    handlers.pointerActivity = [this] { endedByInput_ = true; };
+    input_ = std::make_unique<SeatInput>(connection_.Display(), connection_.BindSeat(),
+                                         connection_.FrameQueue(), true, std::move(handlers));
+  } else if (!layer_) {
     handlers.keyPressed = [this](std::optional<Word> key, TShiftState shift) {
       KeyPressed(key, shift);
     };
-    handlers.pointerActivity = [this] {
-      actions_.emplace_back([](MessageLoop&, TApplication& application) { application.Terminate(); });
-    };
-    input_ = std::make_unique<SeatInput>(connection_.Display(), connection_.BindSeat(),
-                                         layer_ == ScreenLayer::kOverlay, std::move(handlers));
+    handlers.pointerActivity = [] {};
+    input_ = std::make_unique<SeatInput>(connection_.Display(), connection_.BindSeat(), nullptr,
+                                         false, std::move(handlers));
   }
 }
 
@@ -119,6 +128,7 @@ WindowHost& WaylandWindowSystem::CreateHost(TForm& form) {
 void WaylandWindowSystem::AddOutput(WaylandOutput& output) {
   auto host = std::make_unique<OutputHost>(connection_, output, *layer_);
   OutputHost* added = host.get();
+  host->endedFromOutside = [this] { return endedByInput_; };
   host->onConfigured = [this, added] {
     actions_.emplace_back([this, added](MessageLoop&, TApplication&) {
       // Only while the output is still there.
@@ -151,11 +161,6 @@ void WaylandWindowSystem::SyncLoopHosts() {
 }
 
 void WaylandWindowSystem::KeyPressed(std::optional<Word> key, TShiftState shift) {
-  if (layer_ == ScreenLayer::kOverlay) {
-    // Any key ends the overlay, as a saver host ends its saver.
-    actions_.emplace_back([](MessageLoop&, TApplication& application) { application.Terminate(); });
-    return;
-  }
   if (!key) return;
   actions_.emplace_back([this, key, shift](MessageLoop& loop, TApplication& application) {
     loop.RunHandler(application, [&] {

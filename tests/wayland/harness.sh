@@ -41,18 +41,21 @@ sway_user() {
   echo pelimor-test
 }
 
-# start_sway [WIDTHxHEIGHT]: a headless sway with one output, HEADLESS-1, at
-# that size (default 1280x800), ready when it returns; the environment then
-# names it (WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK) and no X display.
+# start_sway [WIDTHxHEIGHT [CONFIG_LINE...]]: a headless sway with one
+# output, HEADLESS-1, at that size (default 1280x800), and those lines in
+# its configuration, ready when it returns; the environment then names it
+# (WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK) and no X display.
 start_sway() {
   need_wayland_tools
   local size=${1:-1280x800} user runner=()
+  (($#)) && shift
   sway_dir=$(mktemp -d "${TMPDIR:-/tmp}/pelimor-sway.XXXXXX")
   chmod 700 "$sway_dir"
   cat >"$sway_dir/config" <<CONFIG
 xwayland disable
 output HEADLESS-1 resolution $size position 0 0
 CONFIG
+  printf '%s\n' "$@" >>"$sway_dir/config"
   if [ "$(id -u)" -eq 0 ]; then
     user=$(sway_user) || abort "no unprivileged user to run sway as"
     chown -R "$user" "$sway_dir"
@@ -179,3 +182,41 @@ reference_size() {
 
 # wayland_stderr_line: the program wrote exactly one line on stderr.
 one_line_on_stderr() { [ "$(wc -l <"$work/stderr")" -eq 1 ]; }
+
+# add_output WIDTHxHEIGHT X: a new headless output of that size at X on the
+# layout, right of the others; sets $added_output to its name.
+add_output() {
+  local before after
+  before=$(swaymsg -t get_outputs -r | jq -r '.[].name' | sort)
+  swaymsg create_output >/dev/null || abort "sway made no output"
+  new_output() {
+    after=$(swaymsg -t get_outputs -r | jq -r '.[].name' | sort)
+    added_output=$(comm -13 <(echo "$before") <(echo "$after") | head -1)
+    [ -n "$added_output" ]
+  }
+  wait_until 30000 new_output || abort "the new output did not appear"
+  swaymsg output "$added_output" resolution "$1" position "$2" 0 >/dev/null
+  wanted_size=${1/x/ }
+  wait_until 30000 eval '[ "$(output_size "$added_output")" = "$wanted_size" ]' ||
+    abort "the output $added_output did not take the size $1"
+}
+
+# start_cover WIDTH HEIGHT X Y: the helper's white window, floating at that
+# place on the layout; sets $cover_pid.
+start_cover() {
+  "$wayland_helper" cover "$1" "$2" >"$work/cover.out" 2>&1 &
+  cover_pid=$!
+  started_pids+=("$cover_pid")
+  wait_until 30000 grep -q ready "$work/cover.out" || abort "the cover window did not appear"
+  swaymsg "[app_id=pelimor-cover] floating enable" >/dev/null
+  cover_rect() {
+    swaymsg -t get_tree -r | jq -r 'first(.. | objects | select(.app_id? == "pelimor-cover")) |
+      "\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height)"'
+  }
+  wanted_rect="$3 $4 $1 $2"
+  # Asked again at every look: the window floats, then takes its size, then
+  # its place, each once the one before has been carried out.
+  place_cover="[app_id=pelimor-cover] resize set width $1 px height $2 px, move absolute position $3 $4"
+  wait_until 30000 eval 'swaymsg "$place_cover" >/dev/null; [ "$(cover_rect)" = "$wanted_rect" ]' ||
+    abort "the cover is at $(cover_rect), not $wanted_rect"
+}
