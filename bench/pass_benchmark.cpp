@@ -11,7 +11,6 @@
 //                       asleep, as the paced window spends it: what the
 //                       drawing costs once the caches have cooled between
 //                       frames
-//   (d) SDL lines       the same lines through SDL2's software renderer
 //   (e) literal trig    the pass's geometry with one sinl/cosl per value,
 //                       the anchor computed for every ring
 //   (f) replayed        (c3) on the window's surface, in a pass that repeats
@@ -19,8 +18,9 @@
 //                       pass before learned
 //   (f2) learning       the pass that learns, paced alike
 //
-// and the ratios (d)/(c), (e)/(b) and ((d) + (e))/(a), since absolute times
-// drift on shared machines while ratios from one run hold.
+// and the ratio (e)/(b), since absolute times drift on shared machines while
+// ratios from one run hold. (The peer for the lines, SDL2's software
+// renderer, went with SDL.)
 //
 // Then what each optimisation buys: (a), (c), (c2) and (c3) again on the
 // raster engine built without held lines (each line painted as it comes, by
@@ -29,7 +29,6 @@
 // memo (reduced_engine_cases.cpp, without_memo_cases.cpp), each named after
 // its build (c_lines_without_lanes, ...) and interleaved with the rest; and
 // for each, its time over the whole build's.
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -100,32 +99,6 @@ void AddIdentityCheck(const std::string& build, bool (*same)()) {
 }  // namespace pass_cases
 
 namespace {
-
-void SdlLines(benchmark::State& state) {
-  const std::vector<Line>& lines = pass_cases::PassLines();
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, kScreen.width, kScreen.height, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (renderer == nullptr) {
-    state.SkipWithError(SDL_GetError());
-    if (surface) SDL_FreeSurface(surface);
-    return;
-  }
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const Line& line = lines[i];
-      if (i % 30 == 0) {  // the colour changes once per step
-        const std::uint32_t pixel = PixelForColour(line.colour);
-        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(pixel >> 16),
-                               static_cast<Uint8>(pixel >> 8), static_cast<Uint8>(pixel), 255);
-      }
-      SDL_RenderDrawLine(renderer, line.from.x, line.from.y, line.to.x, line.to.y);
-    }
-    SDL_RenderFlush(renderer);
-  }
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
-}
 
 // The pass's geometry as a straightforward port computes it.
 void LiteralLineToPolar(double radius, double angle) {
@@ -239,7 +212,6 @@ const bool registered = [] {
   using namespace pass_cases;
   RegisterSurfaceCases<DrawingSurface>("");
   Timed(benchmark::RegisterBenchmark("b_geometry", Geometry<&Tick>));
-  Timed(benchmark::RegisterBenchmark("d_sdl_lines", SdlLines));
   Timed(benchmark::RegisterBenchmark("e_literal_geometry", LiteralGeometry));
   // Paced like (c3): a pass a repetition.
   benchmark::RegisterBenchmark("f_replayed_paced_per_frame", ReplayedPaced)
@@ -310,29 +282,22 @@ int main(int argc, char** argv) {
   // spell of sleeping runs slow for a while: it comes last, on its own.
   const std::string filter = benchmark::GetBenchmarkFilter();
   if (filter.empty() || filter == "." || filter == "all") {
-    benchmark::RunSpecifiedBenchmarks(&reporter, "^(a|b|c|c2|d|e)_");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^(a|b|c|c2|e)_");
     benchmark::RunSpecifiedBenchmarks(&reporter, "^(c3|f|f2)_");
   } else {
     benchmark::RunSpecifiedBenchmarks(&reporter);
   }
   const auto get = [&reporter](const char* name) { return reporter.Milliseconds(name); };
   const double a = get("a_whole_pass"), b = get("b_geometry"), c = get("c_lines"),
-               d = get("d_sdl_lines"), e = get("e_literal_geometry");
-  std::printf(
-      "\nper pass at %dx%d, medians: (a) %.1f ms  (b) %.2f ms  (c) %.1f ms  "
-      "(d) %.1f ms  (e) %.1f ms\n",
-      kScreen.width, kScreen.height, a, b, c, d, e);
-  if (a > 0 && b > 0 && c > 0 && d > 0 && e > 0) {
-    std::printf("lines vs SDL software renderer   (d)/(c)       = %5.1fx  (target >= 3x)\n", d / c);
+               e = get("e_literal_geometry");
+  std::printf("\nper pass at %dx%d, medians: (a) %.1f ms  (b) %.2f ms  (c) %.1f ms  (e) %.1f ms\n",
+              kScreen.width, kScreen.height, a, b, c, e);
+  if (b > 0 && e > 0) {
     std::printf("geometry vs literal sinl/cosl    (e)/(b)       = %5.1fx  (target >= 20x)\n",
                 e / b);
-    std::printf("pass vs straightforward port     ((d)+(e))/(a) = %5.1fx  (target >= 5x)\n",
-                (d + e) / a);
   }
   const double c2 = get("c2_lines_flushed_per_frame");
-  if (c2 > 0 && d > 0) {
-    std::printf("lines flushed every frame (c2) %.1f ms; vs SDL (d)/(c2) = %5.1fx\n", c2, d / c2);
-  }
+  if (c2 > 0) std::printf("lines flushed every frame (c2) %.1f ms\n", c2);
   const double c3 = get("c3_lines_paced_per_frame");
   if (c3 > 0 && c2 > 0) {
     std::printf("lines paced over a second (c3) %.1f ms: %.2f times (c2), the price of waiting\n",

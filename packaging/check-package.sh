@@ -63,10 +63,12 @@ check_field Recommends 'xscreensaver | xsecurelock'
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\>$ ]] || fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
 # Depends comes from the libraries the programs link against.
 depends=$(field Depends)
-for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libxcb1 libxcb-shm0 libxcb-randr0; do
+for library in libc6 libstdc++6 libpng16-16 libxcb1 libxcb-shm0 libxcb-randr0 libwayland-client0 \
+  libxkbcommon0; do
   [[ ", $depends," == *", $library "[,\(]* || ", $depends," == *", $library,"* ]] ||
     fail "Depends lacks $library: $depends"
 done
+[[ "$depends" != *libsdl* ]] || fail "Depends still names SDL: $depends"
 # A synopsis, then an extended description of more than one paragraph.
 description=$(field Description)
 [[ "$(head -n1 <<<"$description")" == "line-art screen saver"* ]] || fail "synopsis: $(head -n1 <<<"$description")"

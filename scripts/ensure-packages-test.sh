@@ -97,8 +97,8 @@ install_line() { sed -n 's/^ *\(sudo \)\{0,1\}apt-get install -y //p' "$work/err
 : >"$work/state"
 run "nothing installed, build set" 0 no_install 1 build
 build_set=$(install_line)
-for name in g++ cmake make pkg-config libsdl2-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev \
-  libpng-dev libgtest-dev libbenchmark-dev; do
+for name in g++ cmake make pkg-config libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev \
+  libwayland-dev libxkbcommon-dev wayland-protocols libpng-dev libgtest-dev libbenchmark-dev; do
   [[ " $build_set " == *" $name "* ]] || fail "build set lacks $name: $build_set"
 done
 [[ " $build_set " != *" xvfb "* ]] || fail "build set has test packages: $build_set"
@@ -106,7 +106,7 @@ run "nothing installed, test set" 0 no_install 1 test
 test_set=$(install_line)
 for name in $build_set xvfb openbox xdotool wmctrl x11-utils imagemagick x11-apps clang \
   libclang-rt-14-dev desktop-file-utils dpkg-dev lintian man-db libxml2-utils xscreensaver \
-  strace dbus-x11; do
+  strace dbus-x11 sway grim wtype jq; do
   [[ " $test_set " == *" $name "* ]] || fail "test set lacks $name: $test_set"
 done
 run "default set is build" 0 no_install 1

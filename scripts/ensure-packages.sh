@@ -23,11 +23,11 @@
 #   PELIMOR_EXTRA_PACKAGES  more package names to require (space-separated)
 set -euo pipefail
 
-build_packages=(g++ cmake make pkg-config libsdl2-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev
-  libpng-dev libgtest-dev libbenchmark-dev)
+build_packages=(g++ cmake make pkg-config libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev
+  libwayland-dev libxkbcommon-dev wayland-protocols libpng-dev libgtest-dev libbenchmark-dev)
 test_packages=(xvfb openbox xdotool wmctrl x11-utils imagemagick x11-apps clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev lintian man-db libxml2-utils xscreensaver strace dbus-x11
-  g++-aarch64-linux-gnu qemu-user-static)
+  sway grim wtype jq g++-aarch64-linux-gnu qemu-user-static)
 
 usage() {
   echo "usage: $0 [build|test] [EXTRA_PACKAGE...]" >&2

@@ -1,7 +1,8 @@
 // What the component layer needs from a windowing system: a host per window
 // (its current outer size, the target its canvas draws on, show and close)
-// and the message loop. The desktop system lives in platform/sdl; a headless
-// one (platform/headless) serves the renderer and the tests.
+// and the message loop. The desktop systems live in platform/x11 and
+// platform/wayland; a headless one (platform/headless) serves the renderer
+// and the tests.
 #pragma once
 
 #include <memory>

@@ -14,7 +14,7 @@ expect_failure() {
 }
 
 need_tools
-start_program -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
+start_program -u DISPLAY -u WAYLAND_DISPLAY -u PELIMOR_DISPLAY
 expect_failure "no display" "pelimor: cannot open the display"
 
 # A display number nobody serves.
@@ -22,7 +22,7 @@ free_display=900
 while [ -e "/tmp/.X11-unix/X$free_display" ] || [ -e "/tmp/.X$free_display-lock" ]; do
   free_display=$((free_display + 1))
 done
-start_program -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$free_display"
+start_program -u WAYLAND_DISPLAY -u PELIMOR_DISPLAY DISPLAY=":$free_display"
 expect_failure "display :$free_display that does not exist" "DISPLAY=:$free_display"
 
 # Between passes: the program is idle, waiting.

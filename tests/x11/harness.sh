@@ -148,7 +148,7 @@ start_display() {
   wait_until 30000 test -s "$work/display" || abort "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(cat "$work/display")"
   [ "${XVFB_TCP:-}" = 1 ] && DISPLAY="localhost$DISPLAY"
-  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+  unset WAYLAND_DISPLAY PELIMOR_DISPLAY
   # With several servers starting at once, the first connections to a new
   # one now and then fail; clients are let in only once one has worked.
   wait_until 30000 eval 'xprop -root >/dev/null 2>&1' || abort "cannot connect to Xvfb on $DISPLAY"
