@@ -66,6 +66,9 @@ bench: build
 	@if [ -f bench/running_program.sh ] && command -v Xvfb >/dev/null 2>&1; then \
 	  bash bench/running_program.sh $(BUILD_DIR)/pelimor 20 $(BUILD_DIR)/pelimor-host-window; \
 	fi
+	@if command -v sway >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1; then \
+	  bash bench/wayland_window.sh $(BUILD_DIR) 20 3; \
+	fi
 
 # The running program against its builds with one optimisation left out
 # (bench/pieces_on_screen.sh), under Xvfb.

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::size_t kMostBuffers = 3;
+constexpr std::size_t kMostBuffers = 2;
 // Past this many stale rectangles a buffer takes their bounding box: fewer
 // copies of little more.
 constexpr std::size_t kMostStaleRects = 256;
@@ -87,7 +87,8 @@ ShmPresenter::Buffer* ShmPresenter::FreeBuffer(TSize size) {
   const auto live = std::count_if(buffers_.begin(), buffers_.end(),
                                   [](const auto& b) { return !b->retired; });
   if (static_cast<std::size_t>(live) >= kMostBuffers) {
-    // All held: the compositor lets one go at its next frame at the latest.
+    // Both held: the compositor lets the older go once it has taken the
+    // newer, which it has been sent.
     connection_.PumpFrameQueue(std::chrono::steady_clock::time_point::max(),
                                [&free] { return free() == nullptr; });
     return free();

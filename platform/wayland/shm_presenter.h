@@ -1,7 +1,9 @@
 // Showing a drawing surface's pixels on a Wayland surface through wl_shm.
 // The surface draws in its own memory; a frame is copied into one of two
-// (at most three) buffers of the window's size, each in a memfd the
-// compositor maps, reused once the compositor has released it. A buffer
+// buffers of the window's size, each in a memfd the compositor maps, reused
+// once the compositor has released it: the compositor holds the one it
+// shows, and lets the other go when the next is committed, so a third
+// would only cost memory. A buffer
 // takes only what changed since it was last shown (its own list of stale
 // rectangles), and each frame's rectangles go to the compositor as buffer
 // damage, so a frame costs what it changed on both sides.
