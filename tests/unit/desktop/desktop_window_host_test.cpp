@@ -119,6 +119,14 @@ TEST(HostDrawing, EraseShowsTheWholeWindowBlack) {
   EXPECT_TRUE(AllBlack(host.shown[0].pixels));
 }
 
+// A display with nothing to say, for a loop that only runs handlers.
+struct NoEvents final : DisplayEvents {
+  int Descriptor() const override { return -1; }
+  bool DispatchOne(MessageLoop&, TApplication&) override { return false; }
+  bool PrepareToSleep() override { return true; }
+  bool EndedFromOutside() const override { return false; }
+};
+
 // In a child process, since the note of an end signal cannot be taken back:
 // 0 when a handler drawing after the signal is abandoned, the application
 // terminated, and nothing of what it drew after the next frame shown.
@@ -126,12 +134,7 @@ int AbandonedAfterEndSignal() {
   WatchEndSignals();
   RecordingHost host;
   host.SetGeometry({64, 48}, {});
-  struct NoEvents final : DisplayEvents {
-    int Descriptor() const override { return -1; }
-    bool DispatchOne(MessageLoop&, TApplication&) override { return false; }
-    bool PrepareToSleep() override { return true; }
-    bool EndedFromOutside() const override { return false; }
-  } display;
+  NoEvents display;
   MessageLoop loop(display);
   loop.AddHost(host);
   TApplication application;
@@ -155,12 +158,7 @@ TEST(HostEndSignal, AbandonsTheHandlerAtItsNextFrame) {
 TEST(HostDisplayEndsHandler, AbandonsTheHandlerAtItsNextFrameAndShowsNothingMore) {
   RecordingHost host;
   host.SetGeometry({64, 48}, {});
-  struct NoEvents final : DisplayEvents {
-    int Descriptor() const override { return -1; }
-    bool DispatchOne(MessageLoop&, TApplication&) override { return false; }
-    bool PrepareToSleep() override { return true; }
-    bool EndedFromOutside() const override { return false; }
-  } display;
+  NoEvents display;
   MessageLoop loop(display);
   loop.AddHost(host);
   TApplication application;
