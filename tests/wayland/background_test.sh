@@ -78,10 +78,11 @@ else
   fail "uncovered, $last_difference pixels differ from pelimor-render's picture"
 fi
 
-# An output that comes: a surface of its own, with its own picture.
-add_output 640x480 2080
+# An output that comes: a surface of its own, with its own picture; of odd
+# sizes, whose centre is rounded down.
+add_output 641x481 2080
 third=$added_output
-reference_size third 640 480
+reference_size third 641 481
 shot_output=$third
 if wait_for_reference third 1 180000; then
   pass "an output that comes gets the picture for its size"
