@@ -43,8 +43,14 @@ else
 fi
 passes_before=$matched_passes
 
-# A second window beside it halves its width: the next passes draw about the
-# new centre, on a window erased to black.
+# A second window beside it halves its width, while the program is held
+# between two passes: let run a few milliseconds at a time, its first
+# picture at the new size is black (sway shows the old one cut to the new
+# size until then), and the next passes draw about the new centre. The
+# program takes the new size before a tick, and a pass shows its first
+# frame a frame's time after it starts, so a look after each step sees the
+# black window before a pass can show anything.
+hold_between_passes 180000 || abort "the program was never seen between two passes"
 "$wayland_helper" cover 100 100 >"$work/cover.out" 2>&1 &
 cover_pid=$!
 started_pids+=("$cover_pid")
@@ -52,6 +58,32 @@ wait_until 30000 grep -q ready "$work/cover.out" || abort "the cover window did 
 resized() { take_view_geometry; [ "$view_width" -lt 1000 ]; }
 wait_until 30000 resized || abort "the window was not resized"
 log "resized to ${view_width}x$view_height"
+# black_once_resized: 0 the first new picture is black, 1 it is not, 2 none came.
+black_once_resized() {
+  local deadline now
+  shot "$work/resized.xwd" || return 2
+  clock_ms now
+  deadline=$((now + 60000))
+  while ((now < deadline)); do
+    cp "$work/resized.xwd" "$work/resized-before.xwd"
+    step_program
+    shot "$work/resized.xwd" || return 2
+    if ! same_picture "$work/resized.xwd" "$work/resized-before.xwd"; then
+      all_black "$work/resized.xwd" && return 0
+      return 1
+    fi
+    clock_ms now
+  done
+  return 2
+}
+black_once_resized
+case $? in
+  0) pass "black at the new size before the next pass" ;;
+  1) fail "the first picture at the new size is not black"
+     keep_shot "$work/resized.xwd" "${TMPDIR:-/tmp}/pelimor-wayland-window-resized-first.png" ;;
+  *) fail "no new picture came after the resize" ;;
+esac
+release_program
 reference_size half "$view_width" "$view_height"
 for passes in 1 2 3; do reference half $((passes_before + passes)); done
 if wait_for_reference half $((passes_before + 1)) 180000; then
