@@ -18,7 +18,8 @@
 
 namespace {
 
-// The versions the program is written for; a compositor's older ones do.
+// The highest versions the program uses; where a compositor offers older
+// ones, those are bound.
 constexpr std::uint32_t kCompositorVersion = 4;  // damage in buffer pixels
 constexpr std::uint32_t kShmVersion = 1;
 constexpr std::uint32_t kWmBaseVersion = 2;
@@ -99,7 +100,15 @@ WaylandConnection::~WaylandConnection() {
   for (auto* list : {&outputs_, &arriving_}) {
     for (const auto& output : *list) wl_output_destroy(output->output);
   }
-  if (layerShell_ != nullptr) zwlr_layer_shell_v1_destroy(layerShell_);
+  if (layerShell_ != nullptr) {
+    // Its destructor request came with version 3; before that the proxy
+    // only goes on this side.
+    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(layerShell_)) >= 3) {
+      zwlr_layer_shell_v1_destroy(layerShell_);
+    } else {
+      wl_proxy_destroy(reinterpret_cast<wl_proxy*>(layerShell_));
+    }
+  }
   if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
   if (wmBase_ != nullptr) xdg_wm_base_destroy(wmBase_);
   if (shm_ != nullptr) wl_shm_destroy(shm_);
