@@ -5,7 +5,6 @@
 // (platform/desktop/display_choice.h); with a screen saver host's options
 // (see platform/saver/saver_options.h) the window is drawn in the host's;
 // with --background or --overlay, on every output of a Wayland compositor.
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -15,21 +14,25 @@
 #include "app/Unit1.h"
 #include "app/program_icon.h"
 #include "platform/components/application.h"
-#include "platform/saver/saver_options.h"
 #include "platform/desktop/desktop_window_system.h"
+#include "platform/messages/program_messages.h"
+#include "platform/saver/end_signals.h"
+#include "platform/saver/saver_options.h"
 
 int main(int argc, char** argv) {
+  // A host may end its saver a moment after starting it: from here on that
+  // ends the program with status 0, never by the signal's default action.
+  WatchEndSignals();
   const ProgramArguments parsed = ParseProgramArguments(
       std::vector<std::string>(argv + 1, argv + argc),
       [](const char* name) -> const char* { return std::getenv(name); });
   if (const auto* problem = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "pelimor: %s\n", problem->c_str());
+    ReportProblem(*problem);
     return 2;
   }
-  if (std::holds_alternative<ProgramHelp>(parsed)) {
-    std::fputs(kProgramUsage, stdout);
-    return 0;
-  }
+  if (std::holds_alternative<ProgramHelp>(parsed)) return WriteStandardOutput(kProgramUsage) ? 0 : 1;
+  // Ended before there is anything to show.
+  if (EndSignalled()) return 0;
   try {
     const ProgramOptions& options = std::get<ProgramOptions>(parsed);
     Application->Initialize(CreateDesktopWindowSystem(kProgramIcon, options.host, options.layer));

@@ -3,12 +3,10 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <vector>
+
+#include "tools/output_file.h"
 
 namespace {
 
@@ -24,10 +22,20 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// libpng's bytes go to the output file; a write that failed stops the
+// encoding, and the file says why.
+void OnPngWrite(png_structp png, png_bytep data, png_size_t size) {
+  auto* file = static_cast<OutputFile*>(png_get_io_ptr(png));
+  file->Write(data, size);
+  if (file->Failed()) png_error(png, "write failed");
+}
+
+void OnPngFlush(png_structp) {}
+
 // Everything that libpng may jump out of, with no C++ objects that need
 // destructors between the setjmp and the jumps.
-bool Encode(std::FILE* file, const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-            png_bytep row, PngFailure& failure) {
+bool Encode(OutputFile& file, const std::uint32_t* pixels, std::int32_t width,
+            std::int32_t height, png_bytep row, PngFailure& failure) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
   if (png == nullptr) {
@@ -40,7 +48,7 @@ bool Encode(std::FILE* file, const std::uint32_t* pixels, std::int32_t width, st
     if (failure.message.empty()) failure.message = "out of memory";
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &file, OnPngWrite, OnPngFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -66,24 +74,13 @@ bool Encode(std::FILE* file, const std::uint32_t* pixels, std::int32_t width, st
 std::string WritePng(const std::string& path, const std::uint32_t* pixels, std::int32_t width,
                      std::int32_t height) {
   if (width <= 0 || height <= 0) return "no pixels to write";
-  const std::string temporary = path + ".partial";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
+  OutputFile file;
+  if (std::string problem = file.Open(path); !problem.empty()) return problem;
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   PngFailure failure;
   const bool encoded = Encode(file, pixels, width, height, row.data(), failure);
-  const bool closed = std::fclose(file) == 0;
-  std::error_code ignored;
-  if (!encoded || !closed) {
-    std::filesystem::remove(temporary, ignored);
-    return "cannot write " + path + ": " +
-           (encoded ? std::string("write failed") : failure.message);
-  }
-  std::error_code renameError;
-  std::filesystem::rename(temporary, path, renameError);
-  if (renameError) {
-    std::filesystem::remove(temporary, ignored);
-    return "cannot write " + path + ": " + renameError.message();
-  }
-  return {};
+  // A failed write is the file's to tell. Either way the file is abandoned
+  // unless it is complete, and whatever was at the path stays as it was.
+  if (!encoded && !file.Failed()) return "cannot encode the picture: " + failure.message;
+  return file.Commit();
 }

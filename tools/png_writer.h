@@ -1,12 +1,13 @@
-// Writing a drawing surface's pixels as an 8-bit RGB PNG, atomically: the
-// picture goes to a temporary file beside the target and is renamed over it
-// only when complete, so a failure leaves nothing at the path.
+// Writing a drawing surface's pixels as an 8-bit RGB PNG, to a file put in
+// place only once the picture is complete, or to a device, a pipe or
+// standard output as it is encoded (output_file.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Writes `width` x `height` pixels (0x00RRGGBB, row-major). Returns an empty
-// string on success, otherwise one line saying what went wrong.
+// Writes `width` x `height` pixels (0x00RRGGBB, row-major) to `path` ("-"
+// for standard output). Returns an empty string on success, otherwise one
+// line saying what went wrong, which names the file and the reason.
 std::string WritePng(const std::string& path, const std::uint32_t* pixels, std::int32_t width,
                      std::int32_t height);

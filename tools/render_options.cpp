@@ -1,10 +1,13 @@
 // Parsing of pelimor-render's arguments: strict numbers, sizes inside 32
-// bits, a frame that leaves a client area of at least one pixel.
+// bits, a frame that leaves a client area of at least one pixel; arguments
+// shown in a complaint are made printable.
 #include "tools/render_options.h"
 
 #include <charconv>
 #include <limits>
 #include <string_view>
+
+#include "platform/messages/printable_text.h"
 
 const char* const kRenderUsage =
     "usage: pelimor-render --size WxH [--frame L,T,R,B] [--passes N] --output FILE.png\n"
@@ -13,9 +16,12 @@ const char* const kRenderUsage =
     "frame widths (default 0,0,0,0; the client area is the outer size less the\n"
     "frame and must be at least 1 x 1), runs its start-up handler and N drawing\n"
     "passes (default 1; 0 draws nothing), and writes the client area as an 8-bit\n"
-    "RGB PNG. The file appears only when it is complete.\n"
+    "RGB PNG. A file (or the file a symbolic link names) is replaced only once\n"
+    "the picture is complete; a device or a pipe is written directly; --output -\n"
+    "writes to standard output.\n"
     "\n"
-    "Exit status: 0 on success, 2 on bad arguments or an unwritable output.\n";
+    "Exit status: 0 on success; 1 when the window cannot be built, memory runs\n"
+    "out or the picture (or this text) cannot be written; 2 on bad arguments.\n";
 
 namespace {
 
@@ -59,19 +65,21 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
     const std::string& option = arguments[i];
     if (option == "--help" || option == "-h") return RenderHelp{};
     if (option != "--size" && option != "--frame" && option != "--passes" && option != "--output")
-      return "unknown option '" + option + "'";
+      return "unknown option '" + PrintableText(option) + "'";
     if (i + 1 >= arguments.size()) return option + " needs a value";
     const std::string& value = arguments[++i];
+    const auto shown = [&value] { return PrintableText(value); };
     if (option == "--size") {
       if (!ParseSize(value, options.outerSize))
-        return "--size takes WxH, two positive whole numbers below 2^31, not '" + value + "'";
+        return "--size takes WxH, two positive whole numbers below 2^31, not '" + shown() + "'";
       haveSize = true;
     } else if (option == "--frame") {
       if (!ParseFrame(value, options.frame))
-        return "--frame takes L,T,R,B, four whole numbers from 0 below 2^31, not '" + value + "'";
+        return "--frame takes L,T,R,B, four whole numbers from 0 below 2^31, not '" + shown() +
+               "'";
     } else if (option == "--passes") {
       if (!ParseInteger(value, options.passes) || options.passes < 0)
-        return "--passes takes a whole number from 0, not '" + value + "'";
+        return "--passes takes a whole number from 0, not '" + shown() + "'";
     } else {
       if (value.empty()) return "--output needs a file name";
       options.output = value;

@@ -1,8 +1,10 @@
 // The application object's start-up order, loop entry and error handling.
 #include "platform/components/application.h"
 
-#include <cstdio>
+#include <new>
 #include <stdexcept>
+
+#include "platform/messages/program_messages.h"
 
 namespace {
 TApplication theApplication;
@@ -43,8 +45,12 @@ void TApplication::Invoke(const std::function<void()>& handler) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  std::fprintf(stderr, "pelimor: %s\n", error.what());
-  std::fflush(stderr);
+  // What the library calls running out of memory says nothing to a reader.
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+    ReportProblem("not enough memory");
+    return;
+  }
+  ReportProblem(error.what());
 }
 
 template <class Visit>

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 
 namespace {
+
+constexpr std::array<int, 3> kEndSignals = {SIGTERM, SIGINT, SIGHUP};
 
 volatile std::sig_atomic_t endSignalled = 0;
 int wakeRead = -1;
@@ -27,18 +29,27 @@ extern "C" void NoteEndSignal(int /*signal*/) {
 }  // namespace
 
 void WatchEndSignals() {
-  int ends[2];
-  if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
-    wakeRead = ends[0];
-    wakeWrite = ends[1];
+  static bool watching = false;
+  if (watching) return;
+  watching = true;
+  sigset_t ends;
+  sigemptyset(&ends);
+  for (const int signal : kEndSignals) sigaddset(&ends, signal);
+  sigprocmask(SIG_BLOCK, &ends, nullptr);
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC) == 0) {
+    wakeRead = pipeEnds[0];
+    wakeWrite = pipeEnds[1];
   }
   struct sigaction action {};
   action.sa_handler = NoteEndSignal;
-  sigemptyset(&action.sa_mask);
+  // One handler at a time: each writes the same byte.
+  action.sa_mask = ends;
   // Calls under way go on; whoever sleeps wakes through the pipe or looks
   // at the note often enough.
   action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (const int signal : kEndSignals) sigaction(signal, &action, nullptr);
+  sigprocmask(SIG_UNBLOCK, &ends, nullptr);
 }
 
 bool EndSignalled() { return endSignalled != 0; }

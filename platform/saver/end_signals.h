@@ -7,7 +7,11 @@
 #pragma once
 
 // Installs the handlers; the signals no longer end the process by
-// themselves. Once only.
+// themselves. The program does so first thing in main, so that a host that
+// ends its saver a moment after starting it sees it end with status 0. The
+// signals are held back while the handlers go in, and let through after,
+// even if the program was started with them blocked: one that came before
+// is then noted at once. Later calls do nothing.
 void WatchEndSignals();
 
 // Whether one of the signals has come since WatchEndSignals().

@@ -1,10 +1,12 @@
 // Parsing of the program's command line: the hosts' options, each with one
 // dash or two, the ones hosts pass that change nothing here, and one line
-// for each kind of bad argument.
+// for each kind of bad argument, the argument in it made printable.
 #include "platform/saver/saver_options.h"
 
 #include <charconv>
 #include <initializer_list>
+
+#include "platform/messages/printable_text.h"
 
 const char* const kProgramUsage =
     "usage: pelimor [-window]\n"
@@ -36,9 +38,10 @@ const char* const kProgramUsage =
     "Exit status: 0 when ended by Enter, by closing the window, by one of those\n"
     "signals, by the host destroying its window, or by input to --overlay, and\n"
     "after --help; 1 when the display cannot be opened or is lost, the ID names\n"
-    "no window, or the compositor offers no layer shell for --background or\n"
-    "--overlay; 2 on an unknown option, a missing or malformed ID, or options\n"
-    "that cannot go together.\n";
+    "no window, the compositor offers no layer shell for --background or\n"
+    "--overlay, memory runs out, or standard output cannot be written; 2 on an\n"
+    "unknown option, a missing or malformed ID, or options that cannot go\n"
+    "together.\n";
 
 namespace {
 
@@ -89,15 +92,16 @@ ProgramArguments ParseProgramArguments(
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     const auto name = OptionName(argument);
-    if (!name) return "unexpected argument '" + argument + "' (see --help)";
+    const auto shown = [&argument] { return PrintableText(argument); };
+    if (!name) return "unexpected argument '" + shown() + "' (see --help)";
     if (*name == "-help" || *name == "-h") return ProgramHelp{};
     if (*name == "-window-id") {
-      if (i + 1 == arguments.size()) return argument + " needs a window ID (see --help)";
+      if (i + 1 == arguments.size()) return shown() + " needs a window ID (see --help)";
       const std::string& value = arguments[++i];
       const auto id = ParseWindowId(value);
       if (!id) {
-        return argument + " takes a window ID, hexadecimal after 0x or decimal, not '" + value +
-               "'";
+        return shown() + " takes a window ID, hexadecimal after 0x or decimal, not '" +
+               PrintableText(value) + "'";
       }
       windowId = HostWindow{*id, argument};
     } else if (*name == "-root") {
@@ -111,10 +115,10 @@ ProgramArguments ParseProgramArguments(
       layer = named;
       layerOption = argument;
     } else if (*name == "-visual") {
-      if (i + 1 == arguments.size()) return argument + " needs a value (see --help)";
+      if (i + 1 == arguments.size()) return shown() + " needs a value (see --help)";
       ++i;
     } else if (*name != "-window" && !IsIgnored(*name)) {
-      return "unknown option '" + argument + "' (see --help)";
+      return "unknown option '" + shown() + "' (see --help)";
     }
   }
   if (layer && (windowId || root)) {
@@ -128,7 +132,7 @@ ProgramArguments ParseProgramArguments(
   if (named == nullptr || *named == '\0') return ProgramOptions{HostWindow{}};
   const auto id = ParseWindowId(named);
   if (!id) {
-    return std::string(kWindowVariable) + " holds no window ID: '" + named +
+    return std::string(kWindowVariable) + " holds no window ID: '" + PrintableText(named) +
            "' (hexadecimal after 0x or decimal)";
   }
   return ProgramOptions{HostWindow{*id, kWindowVariable}};

@@ -24,6 +24,22 @@ int NotedAfter(int signal) {
   return quietBefore && EndSignalled() && poll(&wake, 1, 0) == 1 ? 0 : 1;
 }
 
+// In the child: 0 if `signal`, sent while blocked (as by a host that starts
+// the program with it blocked, or before the handlers are in), is noted once
+// they are, and a second call changes nothing.
+int PendingNotedOnceWatched(int signal) {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, signal);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
+  std::raise(signal);
+  WatchEndSignals();
+  const int descriptor = EndSignalDescriptor();
+  WatchEndSignals();
+  pollfd wake{descriptor, POLLIN, 0};
+  return EndSignalled() && poll(&wake, 1, 0) == 1 && EndSignalDescriptor() == descriptor ? 0 : 1;
+}
+
 // In the child: 0 if a signal other than the end signals leaves no note.
 int QuietAfterOtherSignal() {
   WatchEndSignals();
@@ -46,6 +62,12 @@ TEST_P(EndSignalsTest, IsNotedAndLeavesTheProcessRunning) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const int signal = GetParam().signal;
   EXPECT_EXIT(std::exit(NotedAfter(signal)), testing::ExitedWithCode(0), "");
+}
+
+TEST_P(EndSignalsTest, SentBeforeTheHandlersIsNotedOnceTheyAreIn) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const int signal = GetParam().signal;
+  EXPECT_EXIT(std::exit(PendingNotedOnceWatched(signal)), testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EndSignals, EndSignalsTest,

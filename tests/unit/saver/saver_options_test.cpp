@@ -202,7 +202,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"overlay with window id", {"--overlay", "--window-id", "0x5"}, kNoVariables,
                 "--overlay draws on Wayland's outputs and cannot go with --window-id"},
         BadCase{"overlay with a bad window id", {"--overlay", "-window-id", "x"}, kNoVariables,
-                "-window-id takes a window ID"}),
+                "-window-id takes a window ID"},
+        // What a message shows of an argument or a variable cannot drive the
+        // terminal it is read on.
+        BadCase{"escape in an option", {"--\x1b]2;title\x07"}, kNoVariables,
+                "unknown option '--\\x1b]2;title\\x07'"},
+        BadCase{"newline in an argument", {"root\npelimor: fake"}, kNoVariables,
+                "unexpected argument 'root\\npelimor: fake'"},
+        BadCase{"control in a window id", {"-window-id", "0x5\r\x9b"}, kNoVariables,
+                "not '0x5\\r\\x9b'"},
+        BadCase{"control in the variable", {"-root"}, {{"XSCREENSAVER_WINDOW", "\x1b[31m5"}},
+                "holds no window ID: '\\x1b[31m5'"}),
     [](const testing::TestParamInfo<BadCase>& param) { return TestName(param.param.label); });
 
 }  // namespace

@@ -3,12 +3,13 @@
 #include "tools/png_writer.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <vector>
+
+#include "tests/unit/tools/png_file.h"
 
 namespace {
 
@@ -24,34 +25,16 @@ class PngWriterTest : public ::testing::Test {
   fs::path directory;
 };
 
-std::vector<std::uint32_t> ReadPng(const fs::path& path, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  EXPECT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-  EXPECT_EQ(image.format & PNG_FORMAT_FLAG_ALPHA, 0u);
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-  EXPECT_TRUE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr));
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  std::vector<std::uint32_t> pixels;
-  for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    pixels.push_back(std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 |
-                     bytes[i + 2]);
-  }
-  return pixels;
-}
-
 TEST_F(PngWriterTest, PixelsReadBackExactly) {
   const std::vector<std::uint32_t> pixels = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
                                              0x123456, 0xFFFFFF, 0x09D16C, 0x800080};
   const fs::path path = directory / "out.png";
   ASSERT_EQ(WritePng(path, pixels.data(), 4, 2), "");
-  int width = 0;
-  int height = 0;
-  EXPECT_EQ(ReadPng(path, width, height), pixels);
-  EXPECT_EQ(width, 4);
-  EXPECT_EQ(height, 2);
+  const ReadPicture picture = ReadPngFile(path);
+  ASSERT_TRUE(picture.read);
+  EXPECT_EQ(picture.pixels, pixels);
+  EXPECT_EQ(picture.width, 4);
+  EXPECT_EQ(picture.height, 2);
   EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 1);
 }
 
