@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     ReportProblem(*problem);
     return 2;
   }
-  if (std::holds_alternative<ProgramHelp>(parsed)) return WriteStandardOutput(kProgramUsage) ? 0 : 1;
+  if (std::holds_alternative<ProgramHelp>(parsed))
+    return WriteStandardOutput(kProgramUsage) ? 0 : 1;
   // Ended before there is anything to show.
   if (EndSignalled()) return 0;
   try {

@@ -155,14 +155,17 @@ std::string OutputFile::Open(const std::string& path) {
     ownsDescriptor_ = true;
     struct stat opened {};
     // A regular file put there meanwhile would be written over in place.
-    const int error = fstat(descriptor_, &opened) != 0 ? errno : S_ISREG(opened.st_mode) ? EBUSY : 0;
+    const int error = fstat(descriptor_, &opened) != 0 ? errno
+                      : S_ISREG(opened.st_mode)        ? EBUSY
+                                                       : 0;
     if (error != 0) Abandon();
     return error != 0 ? Problem(error) : std::string();
   }
 
   target_ = LastPartOf(resolved.path);
   if (target_.empty() || target_ == "." || target_ == "..") return Problem(EISDIR);
-  directory_ = open(FolderOf(resolved.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // O_PATH: a folder one may write in but not list serves as well.
+  directory_ = open(FolderOf(resolved.path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (directory_ < 0) return Problem(errno);  // nothing to undo yet
   if (resolved.exists) {
     permissions_ = resolved.status.st_mode & 0777u;
@@ -257,10 +260,17 @@ std::string OutputFile::Commit() {
     ownsDescriptor_ = false;
   }
   if (error_ == 0 && replacing_) {
-    if (renameat(directory_, temporary_.c_str(), directory_, target_.c_str()) != 0)
+    // Once renamed, the name is no longer the handlers' to remove.
+    const sigset_t ends = EndSignalSet();
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &ends, &previous);
+    if (renameat(directory_, temporary_.c_str(), directory_, target_.c_str()) != 0) {
       error_ = errno;
-    else
-      temporary_.clear();  // in place: nothing to remove
+    } else {
+      temporary_.clear();
+      cleanupDirectory = -1;
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
   }
   const int error = error_;
   Abandon();

@@ -16,7 +16,7 @@
 // - "-": standard output.
 // While the new file exists, SIGTERM, SIGINT and SIGHUP remove it before
 // they end the program; a file size limit (SIGXFSZ) is a write error like a
-// full disk.
+// full disk. One output file is open at a time.
 #pragma once
 
 #include <cstddef>

@@ -77,8 +77,7 @@ std::string PrintableText(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     char32_t code = 0;
     const std::size_t length = SequenceAt(text, at, code);
-    const bool printable =
-        length > 0 && code >= 0x20 && code != 0x7F && !IsHiddenControl(code);
+    const bool printable = length > 0 && code >= 0x20 && code != 0x7F && !IsHiddenControl(code);
     if (printable) {
       out.append(text, at, length);
       at += length;

@@ -142,7 +142,8 @@ TEST_F(OutputFileTest, ARegularFileIsReplacedWholeAndKeepsItsPermissions) {
   EXPECT_EQ(Contents(folder_ / "out.png.partial"), "someone's file");
   EXPECT_EQ(Contents(folder_ / "victim"), "must stay");
   EXPECT_EQ(fs::read_symlink(folder_ / "out.png.tmp"), "victim");
-  EXPECT_EQ(Names(), (std::set<std::string>{"out.png", "out.png.partial", "out.png.tmp", "victim"}));
+  EXPECT_EQ(Names(),
+            (std::set<std::string>{"out.png", "out.png.partial", "out.png.tmp", "victim"}));
 }
 
 TEST_F(OutputFileTest, TheLongestNameTheFolderTakesWorks) {
@@ -172,17 +173,17 @@ TEST_P(LinkTest, TheLinkStaysALinkAndItsFileIsReplaced) {
   const LinkCase& c = GetParam();
   fs::create_directory(folder_ / "pictures");
   if (c.fileExists) Put(folder_ / c.file, "the old picture");
-  for (const auto& [link, target] : c.links) {
-    const std::string written = target.front() == '/' ? (folder_ / target.substr(1)).string() : target;
-    fs::create_symlink(written, folder_ / link);
-  }
+  // A target written with a leading slash is absolute within the folder.
+  const auto written = [this](const std::string& target) {
+    return target.front() == '/' ? (folder_ / target.substr(1)).string() : target;
+  };
+  for (const auto& [link, target] : c.links) fs::create_symlink(written(target), folder_ / link);
   std::set<std::string> expected = Tree();
   ASSERT_EQ(Write(folder_ / c.links.front().first), "");
   ExpectPicture(folder_ / c.file);
   for (const auto& [link, target] : c.links) {
     ASSERT_TRUE(fs::is_symlink(folder_ / link)) << link;
-    const std::string written = target.front() == '/' ? (folder_ / target.substr(1)).string() : target;
-    EXPECT_EQ(fs::read_symlink(folder_ / link).string(), written);
+    EXPECT_EQ(fs::read_symlink(folder_ / link).string(), written(target));
   }
   // Nothing new but the file, if it is new.
   expected.insert(c.file);
@@ -191,17 +192,17 @@ TEST_P(LinkTest, TheLinkStaysALinkAndItsFileIsReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkTest,
-    testing::Values(LinkCase{"InTheSameFolder", {{"link.png", "target.png"}}, "target.png", true},
-                    LinkCase{"ToAnotherFolder", {{"link.png", "pictures/target.png"}},
-                             "pictures/target.png", true},
-                    LinkCase{"Absolute", {{"link.png", "/pictures/target.png"}},
-                             "pictures/target.png", true},
-                    LinkCase{"ThroughAChain",
-                             {{"link.png", "pictures/second.png"},
-                              {"pictures/second.png", "../target.png"}},
-                             "target.png", true},
-                    LinkCase{"ToANameNothingHas", {{"link.png", "pictures/new.png"}},
-                             "pictures/new.png", false}),
+    testing::Values(
+        LinkCase{"InTheSameFolder", {{"link.png", "target.png"}}, "target.png", true},
+        LinkCase{
+            "ToAnotherFolder", {{"link.png", "pictures/target.png"}}, "pictures/target.png", true},
+        LinkCase{"Absolute", {{"link.png", "/pictures/target.png"}}, "pictures/target.png", true},
+        LinkCase{"ThroughAChain",
+                 {{"link.png", "pictures/second.png"}, {"pictures/second.png", "../target.png"}},
+                 "target.png",
+                 true},
+        LinkCase{
+            "ToANameNothingHas", {{"link.png", "pictures/new.png"}}, "pictures/new.png", false}),
     [](const testing::TestParamInfo<LinkCase>& param) { return param.param.name; });
 
 TEST_F(OutputFileTest, UnwritablePlacesNameTheFileAndTheReasonAndLeaveNothing) {
@@ -225,8 +226,9 @@ TEST_F(OutputFileTest, UnwritablePlacesNameTheFileAndTheReasonAndLeaveNothing) {
 }
 
 TEST_F(OutputFileTest, AControlCharacterInTheNameIsEscapedInTheMessage) {
-  EXPECT_EQ(Write(folder_ / "missing\x1b[2J" / "out.png"),
-            "cannot write " + folder_.string() + "/missing\\x1b[2J/out.png: No such file or directory");
+  EXPECT_EQ(
+      Write(folder_ / "missing\x1b[2J" / "out.png"),
+      "cannot write " + folder_.string() + "/missing\\x1b[2J/out.png: No such file or directory");
 }
 
 TEST_F(OutputFileTest, AFifoIsWrittenDirectly) {
@@ -268,10 +270,8 @@ TEST_F(OutputFileTest, CharacterDevicesAreWrittenDirectly) {
 std::string WithStandardOutput(int descriptor, const std::function<std::string()>& write) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
-  if (descriptor >= 0)
-    dup2(descriptor, STDOUT_FILENO);
-  else
-    close(STDOUT_FILENO);
+  if (descriptor >= 0) dup2(descriptor, STDOUT_FILENO);
+  else close(STDOUT_FILENO);
   std::string problem = write();
   dup2(saved, STDOUT_FILENO);
   close(saved);
