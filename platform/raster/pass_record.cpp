@@ -49,8 +49,8 @@ void PassRecord::KeepLines(std::size_t lines) {
   if (lines < lines_.size()) lines_.resize(lines);
 }
 
-void PassRecord::Release() {
-  LineStore().swap(lines_);
-  std::vector<std::size_t>().swap(cuts_);
+void PassRecord::Clear() {
+  lines_.clear();
+  cuts_.clear();
   size_ = {};
 }

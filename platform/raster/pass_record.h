@@ -52,8 +52,11 @@ class PassRecord {
   void KeepLines(std::size_t lines);
   // Keeps the first `cuts` cuts (lines are kept).
   void KeepCuts(std::size_t cuts) { cuts_.resize(cuts); }
-  // Forgets everything, memory included.
-  void Release();
+  // Forgets every line and cut, and the size. The room for lines stays:
+  // the next pass records into it at once, and taking it anew would cost
+  // its pages' faults again (and, in the sanitizer builds, mapping 7 MiB
+  // for every new size).
+  void Clear();
 
  private:
   using LineStore = std::vector<PackedLine, LargePageAllocator<PackedLine>>;

@@ -160,8 +160,9 @@ void PassReplay::PaintDeferredFrames() {
 void PassReplay::Forget() {
   // Whoever forgets starts the pixels afresh: nothing is left to write.
   deferred_ = false;
-  record_.Release();
+  // What was learned goes; the room for the next pass's record and colours
+  // stays, since that pass fills it at once.
+  record_.Clear();
   store_.Release();
-  colours_.reset();
   if (mode_ != Mode::kOutside) mode_ = Mode::kUnrecorded;
 }

@@ -96,7 +96,7 @@ class PassReplay {
   }
 
   // The surface has a new size (or was cleared): nothing recorded or
-  // learned holds any more.
+  // learned holds any more. What was learned is freed.
   void Forget();
 
   const Counts& PassCounts() const { return counts_; }
