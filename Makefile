@@ -4,7 +4,7 @@
 #   build/       Release build: pelimor, pelimor-render, pelimor-bench, tests,
 #                and the Debian package that `make deb` makes there
 #   build-asan/  the unit tests alone, under AddressSanitizer and UBSan
-#   build-fuzz/  `make fuzz`: the fuzzer, the inputs it finds, any that fail
+#   build-fuzz/  `make fuzz`: the fuzzers, the inputs they find, any that fail
 
 BUILD_DIR := build
 ASAN_DIR := build-asan
@@ -29,7 +29,7 @@ help:
 	@echo "make deb     build, then the Debian package $(BUILD_DIR)/pelimor_VERSION_ARCH.deb"
 	@echo "make bench   build, then run the benchmarks"
 	@echo "make bench-pieces  what each optimisation buys the running program (about 15 minutes)"
-	@echo "make fuzz    run the fuzzer (tests/fuzz/run.sh)"
+	@echo "make fuzz    run the fuzzers (tests/fuzz/run.sh; FUZZERS=\"screen arguments\" for some)"
 	@echo "make soak    run the long-running check (tests/soak/run.sh)"
 	@echo "make clean   remove the build directories"
 
@@ -77,7 +77,7 @@ bench-pieces: build packages-test
 	@bash bench/pieces_on_screen.sh $(BUILD_DIR)
 
 fuzz: packages-test
-	@bash tests/fuzz/run.sh
+	@bash tests/fuzz/run.sh $(FUZZERS)
 
 soak: packages-test build
 	@bash tests/soak/run.sh

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the drawing-surface fuzzer (tests/fuzz/harness) with clang++ into the
-# directory given, default build-fuzz/ at the top of the checkout, and prints
-# the fuzzer's path. Several callers may share the directory: the build holds
-# a lock on it. Exits 77 when there is no clang++ (the package check installs
-# it for `make test` and `make fuzz`).
+# Builds the fuzzers (tests/fuzz/harness) with clang++ into the directory
+# given, default build-fuzz/ at the top of the checkout, and prints that
+# directory. Several callers may share it: the build holds a lock on it.
+# PELIMOR_FUZZ_REPORT=1 builds them for tests/fuzz/coverage.sh instead.
+# Exits 77 when there is no clang++ (the package check installs it for
+# `make test` and `make fuzz`).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -24,11 +25,15 @@ if [[ -z "$clangxx" ]]; then
 fi
 
 mkdir -p "$build_dir"
+build_dir=$(cd "$build_dir" && pwd)
 {
   flock 9
   if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
-    cmake -S "$root/tests/fuzz/harness" -B "$build_dir" -DCMAKE_CXX_COMPILER="$clangxx" >&2
+    report=OFF
+    [[ "${PELIMOR_FUZZ_REPORT:-0}" == 1 ]] && report=ON
+    cmake -S "$root/tests/fuzz/harness" -B "$build_dir" -DCMAKE_CXX_COMPILER="$clangxx" \
+      -DPELIMOR_FUZZ_REPORT="$report" >&2
   fi
   cmake --build "$build_dir" -j"$(nproc 2>/dev/null || echo 2)" >&2
 } 9>"$build_dir/.build-lock"
-echo "$build_dir/surface_fuzzer"
+echo "$build_dir"

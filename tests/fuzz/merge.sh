@@ -1,34 +1,44 @@
 #!/usr/bin/env bash
-# Folds the inputs `make fuzz` has found (build-fuzz/corpus/) into the
-# committed corpus, tests/fuzz/corpus/, and keeps it small: the fuzzer's
-# -merge=1 picks, from both, the fewest and smallest inputs that together
-# reach everything either reaches, and those replace the committed corpus
-# (commit the change). FUZZ_BUILD_DIR names another build directory.
+# Folds the inputs `make fuzz` has found (build-fuzz/corpus/NAME/) into the
+# committed corpus, tests/fuzz/corpus/NAME/, for each fuzzer named (default:
+# all), and keeps it small: the fuzzer's -merge=1 picks, from both, the
+# fewest and smallest inputs that together reach everything either reaches
+# (each edge, and how often it is taken), and those replace the committed
+# corpus (commit the change).
+# FUZZ_BUILD_DIR names another build directory.
+# usage: merge.sh [NAME...]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$root/tests/fuzz/fuzzers.sh"
+names=("$@")
+[[ ${#names[@]} -gt 0 ]] || names=("${fuzz_names[@]}")
+fuzz_check_names "${names[@]}"
 build_dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-mkdir -p "$build_dir"
-build_dir=$(cd "$build_dir" && pwd)
 status=0
-fuzzer=$(bash "$root/tests/fuzz/build.sh" "$build_dir") || status=$?
+build_dir=$(bash "$root/tests/fuzz/build.sh" "$build_dir") || status=$?
 if [[ $status -ne 0 ]]; then
-  echo "$0: the fuzzer did not build" >&2
+  echo "$0: the fuzzers did not build" >&2
   exit 1
 fi
 
-seeds=$root/tests/fuzz/corpus
-found=$build_dir/corpus
-merged=$build_dir/merged
-rm -rf "$merged"
-mkdir -p "$found" "$merged" "$build_dir/artifacts"
-(cd "$build_dir" && "$fuzzer" -merge=1 -max_len=512 -timeout=30 -rss_limit_mb=2048 \
-  -artifact_prefix="$build_dir/artifacts/" "$merged" "$seeds" "$found") >"$build_dir/merge.log" 2>&1 || {
-  echo "$0: the merge failed; see $build_dir/merge.log" >&2
-  exit 1
-}
-before=$(find "$seeds" -type f | wc -l)
-find "$seeds" -type f -delete
-cp "$merged"/* "$seeds"/
-echo "tests/fuzz/corpus: $before inputs before, $(find "$seeds" -type f | wc -l) now," \
-  "$(du -sk "$seeds" | cut -f1) KB."
+mkdir -p "$build_dir/artifacts"
+for name in "${names[@]}"; do
+  seeds=$root/tests/fuzz/corpus/$name
+  found=$build_dir/corpus/$name
+  merged=$build_dir/merged/$name
+  rm -rf "$merged"
+  mkdir -p "$seeds" "$found" "$merged"
+  fuzz_options "$name"
+  (cd "$build_dir" && "$build_dir/${name}_fuzzer" -merge=1 "${fuzz_options_list[@]}" \
+    -artifact_prefix="$build_dir/artifacts/$name-" "$merged" "$seeds" "$found") \
+    >"$build_dir/merge-$name.log" 2>&1 || {
+    echo "$0: the merge of $name failed; see $build_dir/merge-$name.log" >&2
+    exit 1
+  }
+  before=$(find "$seeds" -type f | wc -l)
+  find "$seeds" -type f -delete
+  cp "$merged"/* "$seeds"/
+  echo "tests/fuzz/corpus/$name: $before inputs before, $(find "$seeds" -type f | wc -l) now," \
+    "$(du -sk "$seeds" | cut -f1) KB."
+done

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# `make fuzz`: builds the drawing-surface fuzzer into build-fuzz/ and runs it
-# for FUZZ_SECONDS seconds (default 60), starting from the committed corpus in
-# tests/fuzz/corpus/. Everything it writes stays in the build directory: the
-# inputs found on the way gather in build-fuzz/corpus/ from run to run, and a
-# failure leaves its input in build-fuzz/artifacts/ and exits non-zero with
-# the command that replays it. tests/fuzz/merge.sh folds the inputs found
-# into the committed corpus. FUZZ_BUILD_DIR names another build directory.
+# `make fuzz`: builds the fuzzers into build-fuzz/ and runs each one named
+# (default: all of them, one after another; see fuzzers.sh) for
+# FUZZ_SECONDS seconds (default 60), starting from its committed corpus in
+# tests/fuzz/corpus/NAME/. Everything it writes stays in the build
+# directory: the inputs found on the way gather in build-fuzz/corpus/NAME/
+# from run to run, each run's log is build-fuzz/NAME.log, and a failure
+# leaves its input in build-fuzz/artifacts/ and exits non-zero with the
+# command that replays it. tests/fuzz/merge.sh folds the inputs found into
+# the committed corpus. FUZZ_BUILD_DIR names another build directory.
+# usage: run.sh [NAME...]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$root/tests/fuzz/fuzzers.sh"
+names=("$@")
+[[ ${#names[@]} -gt 0 ]] || names=("${fuzz_names[@]}")
+fuzz_check_names "${names[@]}"
 seconds=${FUZZ_SECONDS:-60}
 if [[ ! "$seconds" =~ ^[1-9][0-9]*$ ]]; then
   echo "$0: FUZZ_SECONDS must be a whole number of seconds, not '$seconds'" >&2
@@ -16,31 +23,33 @@ if [[ ! "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 build_dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-mkdir -p "$build_dir"
-build_dir=$(cd "$build_dir" && pwd)
 status=0
-fuzzer=$(bash "$root/tests/fuzz/build.sh" "$build_dir") || status=$?
+build_dir=$(bash "$root/tests/fuzz/build.sh" "$build_dir") || status=$?
 if [[ $status -ne 0 ]]; then
-  echo "$0: the fuzzer did not build" >&2
+  echo "$0: the fuzzers did not build" >&2
   exit 1
 fi
 
-seeds=$root/tests/fuzz/corpus
-found=$build_dir/corpus
 artifacts=$build_dir/artifacts
-mkdir -p "$found" "$artifacts"
-
-# Slow inputs (the largest surfaces) get less of the fuzzer's time.
-options=(-max_len=512 -timeout=30 -rss_limit_mb=2048 -entropic_scale_per_exec_time=1
-  -print_final_stats=1 -artifact_prefix="$artifacts/")
-echo "Fuzzing the drawing surface for ${seconds}s ..."
-status=0
-(cd "$build_dir" && "$fuzzer" "${options[@]}" -max_total_time="$seconds" "$found" "$seeds") ||
-  status=$?
-if [[ $status -ne 0 ]]; then
-  echo "$0: the fuzzer failed (status $status); the input is in $artifacts/" >&2
-  echo "replay it with: $fuzzer $artifacts/<file>" >&2
-  exit 1
-fi
-echo "No failure. $(find "$found" -type f | wc -l) inputs found so far are in $found/;"
+mkdir -p "$artifacts"
+for name in "${names[@]}"; do
+  fuzzer=$build_dir/${name}_fuzzer
+  found=$build_dir/corpus/$name
+  mkdir -p "$found"
+  fuzz_options "$name"
+  echo "Fuzzing $name for ${seconds}s (log: $build_dir/$name.log) ..."
+  status=0
+  (cd "$build_dir" && "$fuzzer" "${fuzz_options_list[@]}" -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$name-" -max_total_time="$seconds" \
+    "$found" "$root/tests/fuzz/corpus/$name") >"$build_dir/$name.log" 2>&1 || status=$?
+  grep -E '^#[0-9]+ +DONE|^stat::(number_of_executed_units|average_exec_per_sec)' \
+    "$build_dir/$name.log" || true
+  if [[ $status -ne 0 ]]; then
+    tail -n 40 "$build_dir/$name.log" >&2
+    echo "$0: the $name fuzzer failed (status $status); the input is in $artifacts/" >&2
+    echo "replay it with: $fuzzer $artifacts/$name-<file>" >&2
+    exit 1
+  fi
+  echo "No failure. $(find "$found" -type f | wc -l) inputs found so far are in $found/."
+done
 echo "bash tests/fuzz/merge.sh folds those that reach new code into tests/fuzz/corpus/."

@@ -1,10 +1,12 @@
-// The drawing surface under libFuzzer: a surface of some size takes a handful
-// of lines with end points anywhere in int32, interleaved now and then with
-// reads, damage queries and resizes; each time the pixels are read they must
-// equal a picture drawn by the fuzzer's own rule (reference_line.h), lines
-// painted in order so that later ones cover earlier ones. The damage box must
-// be exactly the box of the pixels painted since it was last taken. Any
-// difference traps; ASan sees any write outside the pixels.
+// The drawing surface under libFuzzer, off screen as the renderer uses it
+// (the window's way is screen_fuzzer.cpp's): a surface of some size takes a
+// handful of lines with end points anywhere in int32, interleaved now and
+// then with reads, damage queries and resizes; each time the pixels are read
+// they must equal a picture drawn by the fuzzer's own rule
+// (reference_picture.h), lines painted in order so that later ones cover
+// earlier ones. The damage box must be exactly the box of the pixels painted
+// since it was last taken. Any difference traps; ASan sees any write outside
+// the pixels.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,7 @@
 
 #include "fuzz_input.h"
 #include "platform/raster/drawing_surface.h"
-#include "reference_line.h"
+#include "reference_picture.h"
 
 namespace {
 
@@ -27,67 +29,8 @@ constexpr int kMaxOperations = 24;
   __builtin_trap();
 }
 
-// What the surface must hold: its pixels and the damage box since it was
-// last taken.
-class Picture {
- public:
-  explicit Picture(TSize size) { Resize(size); }
-
-  // The storage only grows, and is cleared with memset, which under ASan is
-  // many times quicker than a loop of checked stores; one picture serves
-  // every input.
-  void Resize(TSize size) {
-    width_ = std::max(size.width, 0);
-    height_ = std::max(size.height, 0);
-    area_ = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-    if (pixels_.size() < area_) pixels_.resize(area_);
-    if (area_ > 0) std::memset(pixels_.data(), 0, area_ * sizeof(std::uint32_t));
-    damage_ = {};
-  }
-
-  void Draw(const fuzz_input::Line& line, std::uint32_t pixel) {
-    reference::ForEachVisiblePixel(line.from.x, line.from.y, line.to.x, line.to.y, width_, height_,
-                                   [this, pixel](std::int32_t x, std::int32_t y) {
-                                     pixels_[Index(x, y)] = pixel;
-                                     if (damage_.Empty()) {
-                                       damage_ = {x, y, x + 1, y + 1};
-                                       return;
-                                     }
-                                     damage_.left = std::min(damage_.left, x);
-                                     damage_.top = std::min(damage_.top, y);
-                                     damage_.right = std::max(damage_.right, x + 1);
-                                     damage_.bottom = std::max(damage_.bottom, y + 1);
-                                   });
-  }
-
-  TRect TakeDamage() {
-    const TRect damage = damage_;
-    damage_ = {};
-    return damage;
-  }
-
-  std::int32_t Width() const { return width_; }
-  std::int32_t Height() const { return height_; }
-  std::uint32_t At(std::int32_t x, std::int32_t y) const { return pixels_[Index(x, y)]; }
-  // Width() x Height() pixels, row-major.
-  const std::uint32_t* Pixels() const { return pixels_.data(); }
-  std::size_t Area() const { return area_; }
-
- private:
-  std::size_t Index(std::int32_t x, std::int32_t y) const {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-           static_cast<std::size_t>(x);
-  }
-
-  std::int32_t width_ = 0;
-  std::int32_t height_ = 0;
-  std::size_t area_ = 0;
-  std::vector<std::uint32_t> pixels_;  // the first area_ are the picture
-  TRect damage_;
-};
-
 // Compares pixels [begin, end) of the row-major buffers.
-void CheckPixels(DrawingSurface& surface, const Picture& expected, std::size_t begin,
+void CheckPixels(DrawingSurface& surface, const ReferencePicture& expected, std::size_t begin,
                  std::size_t end) {
   if (surface.Width() != expected.Width() || surface.Height() != expected.Height()) {
     std::fprintf(stderr, "surface_fuzzer: size %dx%d, expected %dx%d\n", surface.Width(),
@@ -104,14 +47,15 @@ void CheckPixels(DrawingSurface& surface, const Picture& expected, std::size_t b
        pixels[at], want[at]);
 }
 
-void CheckAllPixels(DrawingSurface& surface, const Picture& expected) {
+void CheckAllPixels(DrawingSurface& surface, const ReferencePicture& expected) {
   CheckPixels(surface, expected, 0, expected.Area());
 }
 
 // A read between lines. It must flush whatever the surface holds back, and
 // every line after it must still land; on a large surface a band of rows is
 // compared, since the final comparison still sees the rest.
-void CheckPixelsMidway(DrawingSurface& surface, const Picture& expected, FuzzedDataProvider& in) {
+void CheckPixelsMidway(DrawingSurface& surface, const ReferencePicture& expected,
+                       FuzzedDataProvider& in) {
   constexpr std::size_t kBand = std::size_t{1} << 18;
   const std::size_t area = expected.Area();
   if (area <= kBand) return CheckAllPixels(surface, expected);
@@ -122,7 +66,8 @@ void CheckPixelsMidway(DrawingSurface& surface, const Picture& expected, FuzzedD
 }
 
 // Single-pixel reads, including just outside each edge, where they read black.
-void CheckProbes(DrawingSurface& surface, const Picture& expected, FuzzedDataProvider& in) {
+void CheckProbes(DrawingSurface& surface, const ReferencePicture& expected,
+                 FuzzedDataProvider& in) {
   const std::int32_t w = expected.Width();
   const std::int32_t h = expected.Height();
   for (int probe = 0; probe < 4; ++probe) {
@@ -135,9 +80,9 @@ void CheckProbes(DrawingSurface& surface, const Picture& expected, FuzzedDataPro
   }
 }
 
-void CheckDamage(DrawingSurface& surface, Picture& expected) {
+void CheckDamage(DrawingSurface& surface, ReferencePicture& expected) {
   const TRect got = surface.TakeDamage();
-  const TRect want = expected.TakeDamage();
+  const TRect want = expected.TakePainted();
   const bool same = want.Empty() ? got.Empty() : got == want;
   if (!same) {
     std::fprintf(stderr, "surface_fuzzer: damage [%d,%d)x[%d,%d), expected [%d,%d)x[%d,%d)\n",
@@ -164,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // so storage kept from a larger input is out of bounds as a new surface's
   // would be.
   static DrawingSurface surface(0, 0);
-  static Picture expected(TSize{});
+  static ReferencePicture expected(TSize{});
   FuzzedDataProvider in(data, size);
   const TSize start = fuzz_input::PickSize(in, 1);
   surface.Resize(start.width, start.height);
@@ -188,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           kind < 10 ? fuzz_input::PickLineThrough(in, current) : fuzz_input::PickLine(in, current);
       const TColor colour = fuzz_input::PickColour(in);
       surface.DrawLine(line.from, line.to, colour);
-      expected.Draw(line, PixelForColour(colour));
+      expected.Draw(line.from, line.to, PixelForColour(colour));
     }
   }
   surface.Flush();
