@@ -1,5 +1,6 @@
-// The drawing surface under libFuzzer as a window drives it on screen
-// (platform/desktop/desktop_window_host.cpp does the same with a display):
+// The drawing surface under libFuzzer as a window drives it on screen (as
+// platform/desktop/desktop_window_host.cpp and a window system's Present(),
+// such as platform/x11/x11_window_host.cpp's, do with a display):
 // the surface holds back as many lines as on screen and draws in the
 // window's framebuffer, or in its own storage with what changed copied out;
 // a paced target on a fake clock ends a frame every so many lines and
@@ -199,8 +200,13 @@ class Window final : public PaceEnvironment {
     if (inFramebuffer_) surface_.DrawIn(framebuffer_.get());
   }
 
-  // The pixels the surface draws in.
-  const std::uint32_t* Storage() { return inFramebuffer_ ? framebuffer_.get() : surface_.Pixels(); }
+  // The pixels the surface draws in, read as the window reads them (which
+  // completes whatever is held back): the framebuffer, while it draws there.
+  const std::uint32_t* Storage() {
+    const std::uint32_t* const pixels = surface_.Pixels();
+    if (inFramebuffer_ && pixels != framebuffer_.get()) Fail("the surface left the framebuffer");
+    return pixels;
+  }
 
   void PresentAll() {
     surface_.TakeDamage();
