@@ -80,10 +80,18 @@ expect "help to a closed stdout: status 1" test $? -eq 1
 expect "help to a closed stdout: named" grep -qF "pelimor-render: cannot write standard output: Bad file descriptor" "$work/err"
 # Memory that runs out: said with the picture's size (the client area). The
 # address space is limited so that the attempt fails at once on any machine.
-(ulimit -v 1000000 && exec "$render" --size 100000x100020 --frame 0,20,0,0 --output "$out") 2>"$work/err"
-expect "out of memory: status 1" test $? -eq 1
-expect "out of memory: said" grep -qxF "pelimor-render: not enough memory for a 100000 x 100000 picture" "$work/err"
-no_file out-of-memory-leaves-nothing "$out"
+# AddressSanitizer's operator new ends the program itself when memory runs
+# out (and needs more address space than such a limit leaves), so a build
+# with it leaves this case to the others.
+if LC_ALL=C grep -q __asan_init "$render"; then
+  echo "SKIP out of memory: AddressSanitizer's operator new does not throw"
+else
+  (ulimit -v 1000000 && exec "$render" --size 100000x100020 --frame 0,20,0,0 --output "$out") \
+    2>"$work/err"
+  expect "out of memory: status 1" test $? -eq 1
+  expect "out of memory: said" grep -qxF "pelimor-render: not enough memory for a 100000 x 100000 picture" "$work/err"
+  no_file out-of-memory-leaves-nothing "$out"
+fi
 
 check renders 0 "" --size 64x40 --frame 2,10,2,2 --passes 1 --output "$out"
 size=$(identify -format '%wx%h' "$out" 2>/dev/null)
