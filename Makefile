@@ -28,7 +28,7 @@ help:
 	@echo "make test    unit tests under ASan+UBSan, then the full suite on the Release build"
 	@echo "make deb     build, then the Debian package $(BUILD_DIR)/pelimor_VERSION_ARCH.deb"
 	@echo "make bench   build, then run the benchmarks"
-	@echo "make bench-pieces  what each optimisation buys the running program (about 15 minutes)"
+	@echo "make bench-pieces  what each optimisation buys the running program (about 25 minutes)"
 	@echo "make fuzz    run the fuzzer (tests/fuzz/run.sh)"
 	@echo "make soak    run the long-running check (tests/soak/run.sh)"
 	@echo "make clean   remove the build directories"
@@ -70,10 +70,9 @@ bench: build
 	  bash bench/wayland_window.sh $(BUILD_DIR) 20 3; \
 	fi
 
-# The running program against its builds with one optimisation left out
+# The running program with each optimisation switched off in turn
 # (bench/pieces_on_screen.sh), under Xvfb.
 bench-pieces: build packages-test
-	@cmake --build $(BUILD_DIR) -j$(JOBS) --target pelimor-pieces
 	@bash bench/pieces_on_screen.sh $(BUILD_DIR)
 
 fuzz: packages-test

@@ -10,7 +10,7 @@
 #include "platform/saver/end_signals.h"
 
 DesktopWindowHost::DesktopWindowHost()
-    : surface_(0, 0, DrawingSurface::kHeldLinesOnScreen), paced_(surface_, *this) {
+    : surface_(0, 0, DrawingSurface::kHeldLinesOnScreen, WindowSwitches()), paced_(surface_, *this) {
 #if defined(__GLIBC__)
   // The drawing surface lets go of its storage while it draws in the
   // window's framebuffer, and takes it again whenever the window changes

@@ -99,7 +99,11 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
     case Mode::kFollowing:
       if (nextCut_ < record_.Cuts() && record_.Cut(nextCut_) == lines_) {
         ReplayFrame(path, pixels, width, height, damage, paint);
-        damage.AddLearned(store_.Damage(nextCut_));
+        if (cellDamage_) {
+          damage.AddLearned(store_.Damage(nextCut_));
+        } else {
+          for (const TRect& cell : store_.Damage(nextCut_)) damage.Add(cell);
+        }
         ++nextCut_;
         replayed = true;
       } else {

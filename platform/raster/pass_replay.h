@@ -63,6 +63,10 @@ class PassReplay {
     std::size_t learnedBytes = 0;
   };
 
+  // A replayed frame's damage is the learned cells its survivors lie in
+  // (band_damage.h) when `cellDamage`, else a box for each band of rows.
+  explicit PassReplay(bool cellDamage = true) : cellDamage_(cellDamage) {}
+
   // A pass starts on a surface of `size`, with nothing held back.
   void BeginPass(TSize size);
   bool InPass() const { return mode_ != Mode::kOutside; }
@@ -123,6 +127,7 @@ class PassReplay {
                    std::int32_t height, const BandDamage& damage, Paint paint);
   void PaintDeferredFrames();
 
+  bool cellDamage_;
   Mode mode_ = Mode::kOutside;
   PassRecord record_;
   SurvivorStore store_;
