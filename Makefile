@@ -61,14 +61,19 @@ deb:
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
 	@cd $(BUILD_DIR) && cpack -G DEB
 
+# Off screen, then the running program: its shares and memory, under load,
+# and beside the classic line savers and the floor (bench/*.sh, under Xvfb).
 bench: build
-	@./$(BUILD_DIR)/pelimor-bench
-	@if [ -f bench/running_program.sh ] && command -v Xvfb >/dev/null 2>&1; then \
-	  bash bench/running_program.sh $(BUILD_DIR)/pelimor 20 $(BUILD_DIR)/pelimor-host-window; \
-	fi
-	@if command -v sway >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1; then \
-	  bash bench/wayland_window.sh $(BUILD_DIR) 20 3; \
-	fi
+	@bash scripts/ensure-packages.sh bench
+	@status=0; \
+	./$(BUILD_DIR)/pelimor-bench || status=1; \
+	bash bench/running_program.sh $(BUILD_DIR)/pelimor 20 $(BUILD_DIR)/pelimor-host-window || status=1; \
+	bash bench/saver_under_load.sh $(BUILD_DIR) || status=1; \
+	bash bench/saver_peers.sh $(BUILD_DIR) || status=1; \
+	if command -v sway >/dev/null 2>&1; then \
+	  bash bench/wayland_window.sh $(BUILD_DIR) 20 3 || status=1; \
+	fi; \
+	exit $$status
 
 # The running program with each optimisation switched off in turn
 # (bench/pieces_on_screen.sh), under Xvfb.

@@ -16,7 +16,9 @@
 //   (f) replayed        (c3) on the window's surface, in a pass that repeats
 //                       the one before: each frame painted from what the
 //                       pass before learned
-//   (f2) learning       the pass that learns, paced alike
+//   (f2) learning       the pass that learns, paced alike: the second,
+//                       which learns every other frame
+//   (f3) learning more  the third, which learns the rest
 //
 // and the ratio (e)/(b), since absolute times drift on shared machines while
 // ratios from one run hold. (The peer for the lines, SDL2's software
@@ -182,7 +184,8 @@ void ReplayedPaced(benchmark::State& state, RasterSwitches switches) {
   DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen,
                          switches);
   ReplayPass(surface, nullptr);  // recorded
-  ReplayPass(surface, nullptr);  // learned
+  ReplayPass(surface, nullptr);  // half learned
+  ReplayPass(surface, nullptr);  // the rest learned
   for (auto _ : state) ReplayPass(surface, &state);
   if (!switches.replay) return;
   if (surface.ReplayCounts()->framesReplayed != kLinesPerPass / pass_cases::kLinesPerFrame ||
@@ -192,12 +195,11 @@ void ReplayedPaced(benchmark::State& state, RasterSwitches switches) {
 }
 
 // The pixels of a replayed pass's frames, each frame's as the window shows
-// it, with `switches`, after two passes: the same for every set.
+// it, with `switches`, after three passes: the same for every set.
 std::vector<std::uint32_t> ReplayedFrames(const RasterSwitches& switches) {
   DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen,
                          switches);
-  ReplayPass(surface, nullptr);
-  ReplayPass(surface, nullptr);
+  for (int pass = 0; pass < 3; ++pass) ReplayPass(surface, nullptr);
   std::vector<std::uint32_t> frames;
   std::vector<TRect> bands;
   surface.BeginPass();
@@ -216,17 +218,27 @@ std::vector<std::uint32_t> ReplayedFrames(const RasterSwitches& switches) {
   return frames;
 }
 
-void LearningPaced(benchmark::State& state) {
+// The pass that learns: the second (`learning` 1), which learns every other
+// frame, or the third (2), which learns the rest.
+void LearningPaced(benchmark::State& state, int learning) {
   DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen);
+  std::size_t learned = 0;
   for (auto _ : state) {
     state.PauseTiming();
     surface.Resize(kScreen.width, kScreen.height);  // forgets what was learned
-    ReplayPass(surface, nullptr);
+    for (int pass = 0; pass < learning; ++pass) {
+      ReplayPass(surface, nullptr);
+      learned = surface.ReplayCounts()->framesLearned;
+    }
     state.ResumeTiming();
     ReplayPass(surface, &state);
+    learned += surface.ReplayCounts()->framesLearned;
   }
-  if (surface.ReplayCounts()->framesLearned != kLinesPerPass / pass_cases::kLinesPerFrame) {
-    state.SkipWithError("the pass did not learn every frame");
+  // The second pass learns every other frame from the first; with the
+  // third, every frame is learned.
+  const std::size_t frames = kLinesPerPass / pass_cases::kLinesPerFrame;
+  if (learned != (learning == 1 ? (frames + 1) / 2 : frames)) {
+    state.SkipWithError("the passes did not learn as they should");
   }
 }
 
@@ -275,9 +287,13 @@ const bool registered = [] {
   Timed(benchmark::RegisterBenchmark("b_geometry", Geometry, RasterSwitches{}));
   Timed(benchmark::RegisterBenchmark("e_literal_geometry", LiteralGeometry));
   RegisterReplayed("", RasterSwitches{});
-  benchmark::RegisterBenchmark("f2_learning_paced_per_frame", LearningPaced)
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1);
+  for (const int learning : {1, 2}) {
+    benchmark::RegisterBenchmark(learning == 1 ? "f2_learning_paced_per_frame"
+                                               : "f3_learning_the_rest_paced_per_frame",
+                                 LearningPaced, learning)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
   for (const Piece& piece : kPieces) {
     const std::string suffix = std::string("_without_") + piece.name;
     if (piece.cases & kFigure) RegisterFigureCases(suffix, Without(piece));
@@ -347,7 +363,7 @@ int main(int argc, char** argv) {
   const std::string filter = benchmark::GetBenchmarkFilter();
   if (filter.empty() || filter == "." || filter == "all") {
     benchmark::RunSpecifiedBenchmarks(&reporter, "^(a|b|c|c2|e)_");
-    benchmark::RunSpecifiedBenchmarks(&reporter, "^(c3|f|f2)_");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^(c3|f|f2|f3)_");
   } else {
     benchmark::RunSpecifiedBenchmarks(&reporter);
   }
@@ -371,9 +387,11 @@ int main(int argc, char** argv) {
   if (f > 0 && c3 > 0) {
     std::printf("a pass painted from what was learned (f) %.1f ms: %.2f times (c3)\n", f, f / c3);
   }
-  if (f2 > 0 && c3 > 0) {
-    std::printf("the pass that learns (f2) %.1f ms: %.2f times (c3)           (target <= 2x)\n",
-                f2, f2 / c3);
+  const double f3 = get("f3_learning_the_rest_paced_per_frame");
+  if (f2 > 0 && f3 > 0 && c3 > 0) {
+    std::printf("the passes that learn (f2) %.1f ms: %.2f times (c3), (f3) %.1f ms: %.2f times "
+                "(c3)  (target <= 2x)\n",
+                f2, f2 / c3, f3, f3 / c3);
   }
   PrintPieces(reporter);
   benchmark::Shutdown();

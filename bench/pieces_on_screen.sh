@@ -30,7 +30,7 @@ for ((round = 1; round <= rounds; round++)); do
     # The script's own verdict (its targets) does not matter here: the
     # program without a piece may well miss them.
     line=$(PELIMOR_PIECES_OFF=$off bash "$here/running_program.sh" "$build/pelimor" "$seconds" || true)
-    figures=$(sed -n 's/.*first pass program \([0-9.]*\)%.*passes 3 to [0-9]* over [0-9.]* s program \([0-9.]*\)%.*X server \([0-9.]*\)% (target.*/\1 \2 \3/p' <<<"$line")
+    figures=$(sed -n 's/.*first pass program \([0-9.]*\)%.*passes 3 to [0-9]* over [0-9.]* s program \([0-9.]*\)%.*X server \([0-9.]*\)% of one core.*/\1 \2 \3/p' <<<"$line")
     if [[ -z "$figures" ]]; then
       echo "$0: no measurement for $piece: $line" >&2
       exit 1

@@ -11,6 +11,7 @@ void PassReplay::BeginPass(TSize size) {
   lines_ = 0;
   frameStart_ = 0;
   nextCut_ = 0;
+  learnedLastFrame_ = false;
   counts_ = {};
   // Survivors are kept as 32-bit pixel offsets.
   const auto area = static_cast<std::uint64_t>(std::max(size.width, 0)) *
@@ -98,14 +99,22 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
   switch (mode_) {
     case Mode::kFollowing:
       if (nextCut_ < record_.Cuts() && record_.Cut(nextCut_) == lines_) {
-        ReplayFrame(path, pixels, width, height, damage, paint);
-        if (cellDamage_) {
-          damage.AddLearned(store_.Damage(nextCut_));
+        if (!store_.Learned(nextCut_) && learnedLastFrame_) {
+          // Learned in the next pass: a pass learns every other frame at
+          // most, so that learning costs a pass at most half of its work.
+          DrawFrame(path);
+          learnedLastFrame_ = false;
         } else {
-          for (const TRect& cell : store_.Damage(nextCut_)) damage.Add(cell);
+          learnedLastFrame_ = !store_.Learned(nextCut_);
+          ReplayFrame(path, pixels, width, height, damage, paint);
+          if (cellDamage_) {
+            damage.AddLearned(store_.Damage(nextCut_));
+          } else {
+            for (const TRect& cell : store_.Damage(nextCut_)) damage.Add(cell);
+          }
+          replayed = true;
         }
         ++nextCut_;
-        replayed = true;
       } else {
         // A cut where the record has none.
         Diverge(path);

@@ -8,8 +8,12 @@
 // left at the frame's end written once, in the colour its last line has
 // now. A frame not learned yet is learned there first (frame_learning.h),
 // its lines drawn by the surface's own path in owner numbers instead of
-// colours. So the second pass learns, and every pass from the third on
-// paints only survivors.
+// colours. A pass learns every other frame at most, those after a frame it
+// learned being drawn as they come: learning a frame costs about what
+// drawing it does, so a pass that learns costs little more than one that
+// draws, and never runs late for it. So the second pass learns half the
+// frames, the third the rest, and every pass from the fourth on paints only
+// survivors.
 //
 // The window ends its frames by count (platform/pacing/paced_target.h), so
 // a pass of the same lines cuts where the last one cut on any machine. Any
@@ -143,6 +147,8 @@ class PassReplay {
   // While following: the record's cut that ends the frame, the one after
   // frameStart_.
   std::size_t nextCut_ = 0;
+  // Whether the frame before this one was learned in this pass.
+  bool learnedLastFrame_ = false;
   // Frame deferredFrame_ of the record, cut but not written yet into
   // deferredPixels_ (rows of deferredWidth_), when deferred_. Its colours
   // are in colours_; the next line taken writes over them, so it is written

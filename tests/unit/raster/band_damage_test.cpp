@@ -230,7 +230,8 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
   DrawingSurface boxed(kWidth, kHeight);
   std::vector<TRect> bands;
   int painted = 0;
-  for (int pass = 0; pass < 3; ++pass) {
+  // Recorded, learned in two passes, replayed.
+  for (int pass = 0; pass < 4; ++pass) {
     surface.BeginPass();
     // A few lines at a time, so that the bands are narrow and a band that
     // misses a pixel is seen.
@@ -253,7 +254,8 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
     surface.EndPass();
   }
   EXPECT_GT(painted, 0);
-  EXPECT_GT(surface.ReplayCounts()->framesReplayed, 0u) << "the third pass is painted from what was learned";
+  EXPECT_EQ(surface.ReplayCounts()->framesLearned, 0u);
+  EXPECT_GT(surface.ReplayCounts()->framesReplayed, 0u) << "the fourth pass is painted from what was learned";
 }
 
 }  // namespace

@@ -284,8 +284,9 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
   const Pass base = MakePass(c.width, c.height, static_cast<std::uint32_t>(c.width + c.height));
   ReplayTwins twins(c.width, c.height, std::get<1>(GetParam()));
   std::size_t number = 0;
-  // Recorded, learned, replayed.
-  for (int i = 0; i < 3; ++i) {
+  // Recorded, learned in two passes (every other frame, then the rest),
+  // replayed.
+  for (int i = 0; i < 4; ++i) {
     twins.Run(base, ++number);
     if (HasFatalFailure()) return;
   }
@@ -307,8 +308,8 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
   EXPECT_EQ(twins.Counts().framesReplayed, c.replayed);
 
   // The changed pass again: recorded (after a resize), learned from the
-  // change on, replayed whole.
-  for (int i = resized ? 0 : 1; i < 3; ++i) {
+  // change on in two passes, replayed whole.
+  for (int i = resized ? 0 : 1; i < 4; ++i) {
     twins.Run(changed, ++number);
     if (HasFatalFailure()) return;
   }
@@ -345,8 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A pass that learns, cut in other places than the record from its first
 // frame on (every frame twice as long): it is drawn as it comes and
-// recorded anew, the next pass learns each of its frames, and the one after
-// paints every frame from what was learned.
+// recorded anew, the next pass learns every other frame, the one after the
+// rest, and the one after that paints every frame from what was learned.
 TEST(PassReplay, APassCutElsewhereFromTheStartIsLearnedAnew) {
   const Pass base = MakePass(64, 48, 5);
   Pass doubled = base;
@@ -361,8 +362,13 @@ TEST(PassReplay, APassCutElsewhereFromTheStartIsLearnedAnew) {
   EXPECT_EQ(twins.Counts().framesReplayed, 0u);
   twins.Run(doubled, 3);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(twins.Counts().framesLearned, doubled.Cuts());
+  EXPECT_EQ(twins.Counts().framesLearned, (doubled.Cuts() + 1) / 2);
+  EXPECT_EQ(twins.Counts().framesReplayed, (doubled.Cuts() + 1) / 2);
   twins.Run(doubled, 4);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(twins.Counts().framesLearned, doubled.Cuts() / 2);
+  EXPECT_EQ(twins.Counts().framesReplayed, doubled.Cuts());
+  twins.Run(doubled, 5);
   if (HasFatalFailure()) return;
   EXPECT_EQ(twins.Counts().framesLearned, 0u);
   EXPECT_EQ(twins.Counts().framesReplayed, doubled.Cuts());
@@ -438,23 +444,23 @@ TEST(PassReplay, AFinishedReplayedFrameIsWrittenWhenShown) {
       plain.DrawLine(base.lines[line].from, base.lines[line].to, ColourOf(number, line));
     }
   };
-  // Recorded, learned, then two frames of the third pass.
-  for (std::size_t number = 1; number <= 3; ++number) {
+  // Recorded, learned in two passes, then two frames of the fourth pass.
+  for (std::size_t number = 1; number <= 4; ++number) {
     replayed.BeginPass();
-    const std::size_t frames = number < 3 ? kLinesPerPass / kLinesPerFrame : 2;
+    const std::size_t frames = number < 4 ? kLinesPerPass / kLinesPerFrame : 2;
     for (std::size_t frame = 0; frame < frames; ++frame) {
       drawFrame(number, frame);
       const std::vector<std::uint32_t> before = shown;
       replayed.FinishFrame();
-      if (number == 3) {
+      if (number == 4) {
         EXPECT_EQ(shown, before) << "frame " << frame << " written before it was shown";
       }
-      if (number < 3 || frame == 0) {
+      if (number < 4 || frame == 0) {
         ASSERT_TRUE(std::equal(shown.begin(), shown.end(), replayed.Pixels()));
         ASSERT_TRUE(std::equal(shown.begin(), shown.end(), plain.Pixels())) << "frame " << frame;
       }
     }
-    if (number < 3) replayed.EndPass();
+    if (number < 4) replayed.EndPass();
   }
   EXPECT_EQ(replayed.ReplayCounts()->framesReplayed, 2u);
   EXPECT_EQ(replayed.ReplayCounts()->framesLearned, 0u);
