@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   }
   const unsigned long id = std::strtoul(argv[2], nullptr, 0);
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // SIGTERM ends it at once, as it does the program.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("cannot start SDL");
   SDL_Window* const window =
       SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id)));

@@ -172,7 +172,7 @@ void ReplayPass(DrawingSurface& surface, benchmark::State* paced) {
   std::vector<TRect> bands;
   surface.BeginPass();
   pass_cases::DrawInFrames(
-      surface, paced, [&] { surface.FinishFrame(); },
+      surface, paced, [&] { surface.Flush(); },
       [&] {
         surface.TakeDamageBands(bands);
         benchmark::DoNotOptimize(bands.data());
@@ -204,7 +204,7 @@ std::vector<std::uint32_t> ReplayedFrames(const RasterSwitches& switches) {
   std::vector<TRect> bands;
   surface.BeginPass();
   pass_cases::DrawInFrames(
-      surface, nullptr, [&] { surface.FinishFrame(); },
+      surface, nullptr, [&] { surface.Flush(); },
       [&] {
         surface.TakeDamageBands(bands);
         const std::uint32_t* const pixels = surface.Pixels();
@@ -270,9 +270,6 @@ constexpr Piece kPieces[] = {
      kSurface | kReplayed},
     {"memo", "the trigonometry memo", &RasterSwitches::trigonometryMemo, kFigure},
     {"replay", "the pass replay", &RasterSwitches::replay, kReplayed},
-    {"paint_when_shown", "replayed frames written when shown", &RasterSwitches::paintWhenShown,
-     kReplayed},
-    {"cell_damage", "replayed frames' damage by cells", &RasterSwitches::cellDamage, kReplayed},
 };
 
 RasterSwitches Without(const Piece& piece) {

@@ -4,8 +4,8 @@
 # (PELIMOR_PIECES_OFF, platform/raster/raster_switches.h), in rounds, each
 # round in a new random order so that a slow spell of the machine falls on
 # all of them alike. Prints every run's CPU shares: the program's in its
-# first pass, and the program's and the X server's from the third pass on
-# (where the program paints from what it learned). Then for each piece the
+# first pass, and the program's and the X server's from the fourth pass on
+# (painted whole from what the second and third learned). Then for each piece the
 # medians and ranges, and each median over the whole program's.
 # usage: bench/pieces_on_screen.sh [BUILD_DIR] [ROUNDS] [SECONDS]
 set -euo pipefail
@@ -15,7 +15,7 @@ seconds=${3:-8}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # "whole" is every piece on; the rest are the names the program reads.
-pieces=(whole held-lines merging lanes fetch-ahead memo replay paint-when-shown cell-damage)
+pieces=(whole held-lines merging lanes fetch-ahead memo replay)
 if [[ ! -x "$build/pelimor" ]]; then
   echo "$0: $build/pelimor is missing (make build)" >&2
   exit 2
@@ -30,7 +30,7 @@ for ((round = 1; round <= rounds; round++)); do
     # The script's own verdict (its targets) does not matter here: the
     # program without a piece may well miss them.
     line=$(PELIMOR_PIECES_OFF=$off bash "$here/running_program.sh" "$build/pelimor" "$seconds" || true)
-    figures=$(sed -n 's/.*first pass program \([0-9.]*\)%.*passes 3 to [0-9]* over [0-9.]* s program \([0-9.]*\)%.*X server \([0-9.]*\)% of one core.*/\1 \2 \3/p' <<<"$line")
+    figures=$(sed -n 's/.*first pass program \([0-9.]*\)%.*passes 4 to [0-9]* program \([0-9.]*\)%, X server \([0-9.]*\)% of one core.*/\1 \2 \3/p' <<<"$line")
     if [[ -z "$figures" ]]; then
       echo "$0: no measurement for $piece: $line" >&2
       exit 1
@@ -42,7 +42,7 @@ done
 
 echo
 echo "running program at 1920x1080 in its own window, CPU share of one core, $rounds runs each:"
-echo "  first pass program | passes from the third on: program, X server; median (range) and over the whole program's"
+echo "  first pass program | passes from the fourth on: program, X server; median (range) and over the whole program's"
 for piece in "${pieces[@]}"; do
   for column in 2 3 4; do
     awk -v p="$piece" -v c="$column" '$1 == p {print $c}' "$results" | sort -g | awk '

@@ -47,10 +47,11 @@ sample() {
 
 # pass_shares FILE: the program's and the X server's shares of one core (in
 # percent) in a saver's passes, from samples: "passes first first_x second
-# second_x later later_x later_seconds", the first and second pass each
-# from its start to the next one's, and the passes from the third on up to
-# the start of the last one seen. Fails with a message when fewer than four
-# passes were seen.
+# second_x later later_x later_seconds steady steady_x", the first and
+# second pass each from its start to the next one's, the passes from the
+# third on up to the start of the last one seen, and those from the fourth
+# on (painted whole from what the second and third learned). Fails with a
+# message when fewer than five passes were seen.
 #
 # A pass is seen by the program's activity: in a pass it sleeps at every
 # frame (voluntary context switches) or, where frames run late, runs
@@ -73,11 +74,12 @@ pass_shares() {
           quiet = 0
         } else quiet++
       }
-      if (n < 4) { printf "only %d passes seen\n", n > "/dev/stderr"; exit 1 }
-      printf "%d %.2f %.2f %.2f %.2f %.2f %.2f %.1f\n", n,
+      if (n < 5) { printf "only %d passes seen\n", n > "/dev/stderr"; exit 1 }
+      printf "%d %.2f %.2f %.2f %.2f %.2f %.2f %.1f %.2f %.2f\n", n,
              share(cpu, start[1], start[2]), share(x, start[1], start[2]),
              share(cpu, start[2], start[3]), share(x, start[2], start[3]),
-             share(cpu, start[3], start[n]), share(x, start[3], start[n]), t[start[n]] - t[start[3]]
+             share(cpu, start[3], start[n]), share(x, start[3], start[n]), t[start[n]] - t[start[3]],
+             share(cpu, start[4], start[n]), share(x, start[4], start[n])
     }' "$1"
 }
 

@@ -4,14 +4,15 @@
 # a host's window of 1920 x 1080 and of 3840 x 2160 filling an Xvfb screen
 # with no window manager (as a saver host's full-screen window does). For
 # each, pass by pass: the CPU time (from /proc/PID/stat, user + system) of
-# the program and of the X server over the first pass, from its start to the
-# next one's, and over whole passes from the third on, for SECONDS or a little
-# more; and the program's peak resident memory (VmHWM). A pass is seen by
+# the program and of the X server over the first and the second pass, each
+# from its start to the next one's, and over whole passes from the third on
+# and from the fourth on, for SECONDS or a little more; and the program's
+# peak resident memory (VmHWM). A pass is seen by
 # the program's activity: in a pass it sleeps at every frame (voluntary
 # context switches in /proc/PID/status) or, where frames run late (the
 # second pass, which learns), runs without sleeping; between passes it
-# # neither wakes nor runs. The third pass on repeats the second, and is
-# painted from what the program learned in it. The shares depend on the
+# # neither wakes nor runs. The second and third passes learn what the
+# passes from the fourth on are painted from. The shares depend on the
 # machine, and their targets are ratios to other programs measured beside
 # them (bench/saver_peers.sh, bench/saver_under_load.sh); the targets here
 # are the peak memory's, at most 64 MB at 1920 x 1080 and 112 MB at
@@ -52,11 +53,14 @@ measure() {
   fi
   awk -v kb="$peak_kb" -v label="$label" -v rss_target="$rss_target" '
     {
-      n = $1; first = $2; first_x = $3; later = $6; later_x = $7; span = $8; mb = kb / 1024
-      printf "%s: first pass program %.1f%%, X server %.1f%%; " \
-             "passes 3 to %d over %.1f s program %.1f%%, X server %.1f%% " \
-             "of one core; peak RSS %.1f MB (target <= %d MB)\n",
-             label, first, first_x, n - 1, span, later, later_x, mb, rss_target
+      n = $1; first = $2; first_x = $3; second = $4; second_x = $5; later = $6; later_x = $7
+      span = $8; steady = $9; steady_x = $10; mb = kb / 1024
+      printf "%s: first pass program %.1f%%, X server %.1f%%; second program %.1f%%, X server %.1f%%; " \
+             "passes 3 to %d over %.1f s program %.1f%%, X server %.1f%%; " \
+             "passes 4 to %d program %.1f%%, X server %.1f%% of one core; " \
+             "peak RSS %.1f MB (target <= %d MB)\n",
+             label, first, first_x, second, second_x, n - 1, span, later, later_x, n - 1, steady,
+             steady_x, mb, rss_target
       exit mb <= rss_target ? 0 : 1
     }' <<<"$figures" || failed=1
 }

@@ -10,9 +10,10 @@
 #            seconds through the program's own presenting path, whole frames
 # For each, the CPU shares of one core of the program and of the X server,
 # and their sum: the saver's over its passes from the third on (its first
-# and second passes beside), the others' over the same span of time from
-# the same moment (six seconds after start, when the saver's third pass
-# begins). Then the medians and the ratios, with the targets: the saver's
+# and second passes beside, and its passes from the fourth on, painted
+# whole from what the second and third learned), the others' over the same
+# span of time from the same moment (six seconds after start, when the
+# saver's third pass begins). Then the medians and the ratios, with the targets: the saver's
 # sum at most qix's and at most twice the floor's, at both sizes.
 # usage: bench/saver_peers.sh [BUILD_DIR] [ROUNDS] [SECONDS]
 set -euo pipefail
@@ -61,10 +62,10 @@ for size in 1920x1080 3840x2160; do
       wait "$app" 2>/dev/null || true
       if [[ $client == pelimor ]]; then
         figures=$(pass_shares "$work/samples") || { echo "$0: pelimor at $size" >&2; exit 1; }
-        read -r _ p1 x1 p2 x2 p x _ <<<"$figures"
-        echo "$size pelimor $p $x $p1 $x1 $p2 $x2" >>"$results"
-        printf '%s round %d: %-8s program %5.2f%%  X server %5.2f%%  (first pass %.2f%% + %.2f%%, second %.2f%% + %.2f%%)\n' \
-               "$size" "$round" "$client" "$p" "$x" "$p1" "$x1" "$p2" "$x2"
+        read -r _ p1 x1 p2 x2 p x _ p4 x4 <<<"$figures"
+        echo "$size pelimor $p $x $p1 $x1 $p2 $x2 $p4 $x4" >>"$results"
+        printf '%s round %d: %-8s program %5.2f%%  X server %5.2f%%  (first pass %.2f%% + %.2f%%, second %.2f%% + %.2f%%, fourth on %.2f%% + %.2f%%)\n' \
+               "$size" "$round" "$client" "$p" "$x" "$p1" "$x1" "$p2" "$x2" "$p4" "$x4"
       else
         figures=$(window_shares "$work/samples" "$from") || exit 1
         read -r p x _ <<<"$figures"
@@ -88,7 +89,10 @@ awk '
   {
     key = $1 " " $2
     prog[key] = prog[key] " " $3; x[key] = x[key] " " $4; sum[key] = sum[key] " " ($3 + $4)
-    if ($2 == "pelimor") { first[$1] = first[$1] " " ($5 + $6); second[$1] = second[$1] " " ($7 + $8) }
+    if ($2 == "pelimor") {
+      first[$1] = first[$1] " " ($5 + $6); second[$1] = second[$1] " " ($7 + $8)
+      fourth[$1] = fourth[$1] " " ($9 + $10)
+    }
     sizes[$1] = 1
   }
   END {
@@ -107,8 +111,9 @@ awk '
       h = median(sum[size " helix"]); f = median(sum[size " floor"])
       printf "  %-9s pelimor / qix   %5.2fx  (target <= 1)\n", size, p / q
       printf "  %-9s pelimor / floor %5.2fx  (target <= 2)\n", size, p / f
-      printf "  %-9s pelimor / helix %5.2fx; pelimor first pass %.2f%%, second %.2f%% (program + X server)\n",
-             size, p / h, median(first[size]), median(second[size])
+      p4 = median(fourth[size])
+      printf "  %-9s pelimor / helix %5.2fx; pelimor first pass %.2f%%, second %.2f%%, from the fourth on %.2f%% (program + X server: %.2fx qix, %.2fx the floor)\n",
+             size, p / h, median(first[size]), median(second[size]), p4, p4 / q, p4 / f
       if (p > q || p > 2 * f) ok = 0
     }
     exit ok ? 0 : 1

@@ -49,8 +49,8 @@ for ((round = 1; round <= rounds; round++)); do
     kill "$app" "${loops[@]}" 2>/dev/null || true
     wait "$app" "${loops[@]}" 2>/dev/null || true
     figures=$(pass_shares "$work/samples") || { echo "$0: round $round, $load" >&2; exit 1; }
-    read -r _ _ _ _ _ share _ span <<<"$figures"
-    echo "round $round: $load program ${share}% over ${span} s of passes from the third on"
+    read -r _ _ _ _ _ share _ span steady _ <<<"$figures"
+    echo "round $round: $load program ${share}% over ${span} s of passes from the third on, ${steady}% from the fourth on"
     if [[ $load == alone ]]; then alone+=("$share"); else loaded+=("$share"); fi
   done
 done

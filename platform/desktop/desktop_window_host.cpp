@@ -72,7 +72,7 @@ void DesktopWindowHost::SleepUntil(Clock::time_point when) {
 
 // The lines go into the surface's memory; the window shows them only when
 // presented.
-void DesktopWindowHost::FinishFrame() { surface_.FinishFrame(); }
+void DesktopWindowHost::FinishFrame() { surface_.Flush(); }
 
 void DesktopWindowHost::PresentFrame() {
   AbandonHandlerIfSignalled();

@@ -142,16 +142,11 @@ void DrawingSurface::AddDamage(TPoint a, TPoint b) {
 
 void DrawingSurface::AddDamage(const TRect& box) { damage_.Add(box); }
 
-void DrawingSurface::Flush() { Cut(PassReplay::Paint::kNow); }
-
-void DrawingSurface::FinishFrame() {
-  Cut(switches_.paintWhenShown ? PassReplay::Paint::kWhenShown : PassReplay::Paint::kNow);
-}
-
-void DrawingSurface::Cut(PassReplay::Paint paint) {
+void DrawingSurface::Flush() {
+  // A cut of the pass, if one is running.
   if (replay_) {
     OwnPath path(*this);
-    if (replay_->Cut(path, pixels_, width_, height_, damage_, paint)) return;
+    if (replay_->Cut(path, pixels_, width_, height_, damage_)) return;
   }
   PaintHeld();
 }
@@ -162,7 +157,7 @@ void DrawingSurface::PaintHeld() {
 
 void DrawingSurface::BeginPass() {
   if (!switches_.replay) return;
-  if (!replay_) replay_ = std::make_unique<PassReplay>(switches_.cellDamage);
+  if (!replay_) replay_ = std::make_unique<PassReplay>();
   if (replay_->InPass()) EndPass();
   PaintHeld();
   replay_->BeginPass(TSize{width_, height_});

@@ -85,13 +85,6 @@ class DrawingSurface : public LineTarget {
 
   // Completes every line drawn so far.
   void Flush();
-  // A frame ends and will be shown after a wait: completes every line drawn
-  // so far, as Flush() does, except that the survivors of a frame painted
-  // from what the last pass learned are written at the next flush (or
-  // whatever reads or moves the pixels, or the next line), which the
-  // showing does. The display server copies them straight after, while
-  // they are still in the cache.
-  void FinishFrame();
 
   // Reading flushes first. Pixels() is row-major, Width() pixels a row; a
   // pixel outside the surface reads as black.
@@ -134,10 +127,6 @@ class DrawingSurface : public LineTarget {
 
   // A line in a resolved pixel value, by the batch or painted now.
   void DrawResolved(TPoint from, TPoint to, std::uint32_t pixel);
-  // Flush() and FinishFrame(): a cut of the pass, if one is running, in
-  // which a replayed frame is written as `paint` says; then what the batch
-  // holds.
-  void Cut(PassReplay::Paint paint);
   // Paints what the batch holds; unlike Flush(), never a cut of a pass.
   void PaintHeld();
   void Paint(const LineSpan& span, std::uint32_t pixel);

@@ -8,14 +8,12 @@ namespace {
 
 using Member = bool RasterSwitches::*;
 
-constexpr std::array<std::pair<std::string_view, Member>, 8> kSwitches{{
+constexpr std::array<std::pair<std::string_view, Member>, 6> kSwitches{{
     {"held-lines", &RasterSwitches::heldLines},
     {"merging", &RasterSwitches::merging},
     {"lanes", &RasterSwitches::lanes},
     {"fetch-ahead", &RasterSwitches::fetchAhead},
     {"replay", &RasterSwitches::replay},
-    {"paint-when-shown", &RasterSwitches::paintWhenShown},
-    {"cell-damage", &RasterSwitches::cellDamage},
     {"memo", &RasterSwitches::trigonometryMemo},
 }};
 

@@ -30,13 +30,6 @@ struct RasterSwitches {
   // learned (pass_replay.h); off, a surface told of passes draws their
   // lines as it draws any others.
   bool replay = true;
-  // "paint-when-shown": a replayed frame's survivors written when the frame
-  // is shown, after the wait for its time, rather than at its cut
-  // (PassReplay::Paint::kWhenShown).
-  bool paintWhenShown = true;
-  // "cell-damage": a replayed frame's damage as the runs of 32-column cells
-  // its survivors lie in (band_damage.h); off, one box a band of rows.
-  bool cellDamage = true;
   // "memo": the figure's trigonometry memo (figure/sequence_memo.h); the
   // surface does not read it.
   bool trigonometryMemo = true;

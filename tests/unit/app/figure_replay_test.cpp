@@ -66,7 +66,7 @@ class PacedTwins : public PaceEnvironment, public LineTarget {
   Clock::time_point Now() override { return now_; }
   void SleepUntil(Clock::time_point when) override { now_ = std::max(now_, when); }
   void FinishFrame() override {
-    replayed_.FinishFrame();
+    replayed_.Flush();
     plain_.Flush();
   }
   void PresentFrame() override {

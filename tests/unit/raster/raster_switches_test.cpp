@@ -41,8 +41,6 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"Lanes", "lanes", Off(&RasterSwitches::lanes)},
         ListCase{"FetchAhead", "fetch-ahead", Off(&RasterSwitches::fetchAhead)},
         ListCase{"Replay", "replay", Off(&RasterSwitches::replay)},
-        ListCase{"PaintWhenShown", "paint-when-shown", Off(&RasterSwitches::paintWhenShown)},
-        ListCase{"CellDamage", "cell-damage", Off(&RasterSwitches::cellDamage)},
         ListCase{"Memo", "memo", Off(&RasterSwitches::trigonometryMemo)},
         ListCase{"Two", "lanes, memo ",
                  Off(&RasterSwitches::lanes, &RasterSwitches::trigonometryMemo)},
@@ -55,9 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The struct is nothing but its switches.
 constexpr bool RasterSwitches::*kEverySwitch[] = {
-    &RasterSwitches::heldLines,      &RasterSwitches::merging,    &RasterSwitches::lanes,
-    &RasterSwitches::fetchAhead,     &RasterSwitches::replay,     &RasterSwitches::paintWhenShown,
-    &RasterSwitches::cellDamage,     &RasterSwitches::trigonometryMemo};
+    &RasterSwitches::heldLines,  &RasterSwitches::merging, &RasterSwitches::lanes,
+    &RasterSwitches::fetchAhead, &RasterSwitches::replay,  &RasterSwitches::trigonometryMemo};
 static_assert(sizeof(RasterSwitches) == std::size(kEverySwitch) * sizeof(bool));
 
 // Every name SwitchNames() gives turns off exactly one switch, a different
