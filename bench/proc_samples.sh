@@ -29,13 +29,14 @@ read_switches() {
 }
 
 # sample FILE PID X_SERVER_PID SECONDS: ten times a second for SECONDS, a
-# line "time ticks switches x_server_ticks" into FILE (emptied first).
+# line "time ticks switches x_server_ticks" into FILE (emptied first); it
+# stops early if the process ends.
 sample() {
-  local file=$1 app=$2 x_server=$3 seconds=$4 ticker now app_ticks switches x_ticks
+  local file=$1 app=$2 x_server=$3 seconds=$4 ticker now app_ticks switches=0 x_ticks
   : >"$file"
   exec {ticker}<> <(:)
   local until_us=$((${EPOCHREALTIME/./} + seconds * 1000000))
-  while now=$EPOCHREALTIME; ((${now/./} < until_us)); do
+  while now=$EPOCHREALTIME; ((${now/./} < until_us)) && [ -r "/proc/$app/stat" ]; do
     read_ticks app_ticks "$app"
     read_switches switches "$app"
     read_ticks x_ticks "$x_server"
@@ -59,8 +60,11 @@ sample() {
 # busy with two wakes or more, or a tick of processor time. A start is a
 # busy sample after half a second of quiet, with two of the next three busy
 # too; the burst of the start-up, in the first second and a half, is none.
-# A pass is counted from the sample before its first busy one, so that none
-# of the next pass is counted in it.
+# The first pass begins when the timer first fires, two seconds after
+# start: where the start-up runs on until then (a loaded machine), its
+# first busy sample from 1.9 s on begins the first pass. A pass is counted
+# from the sample before its first busy one, so that none of the next pass
+# is counted in it.
 pass_shares() {
   awk -v hz="$(getconf CLK_TCK)" '
     { t[NR] = $1; cpu[NR] = $2; sw[NR] = $3; x[NR] = $4 }
@@ -70,7 +74,8 @@ pass_shares() {
       for (i = 2; i <= NR; i++) busy[i] = sw[i] - sw[i - 1] >= 2 || cpu[i] > cpu[i - 1]
       for (i = 2; i <= NR; i++) {
         if (busy[i]) {
-          if (quiet >= 5 && t[i] - t[1] >= 1.5 && i + 3 <= NR && busy[i + 1] + busy[i + 2] + busy[i + 3] >= 2) start[++n] = i - 1
+          if ((quiet >= 5 || (n == 0 && t[i] - t[1] >= 1.9)) && t[i] - t[1] >= 1.5 && i + 3 <= NR &&
+              busy[i + 1] + busy[i + 2] + busy[i + 3] >= 2) start[++n] = i - 1
           quiet = 0
         } else quiet++
       }

@@ -51,11 +51,11 @@ for size in 1920x1080 3840x2160; do
         floor) command=("$build/pelimor-floor") ;;
         *) command=("$hacks/$client") ;;
       esac
-      "${command[@]}" -window-id "$host_window_id" >/dev/null 2>&1 &
+      "${command[@]}" -window-id "$host_window_id" >/dev/null 2>"$work/client.err" &
       app=$!
       sample "$work/samples" "$app" "$x_server" $((from + seconds + 2))
       if ! kill -0 "$app" 2>/dev/null; then
-        echo "$0: $client ended early at $size" >&2
+        echo "$0: $client ended early at $size: $(cat "$work/client.err")" >&2
         exit 1
       fi
       kill "$app"
