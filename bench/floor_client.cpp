@@ -3,12 +3,12 @@
 // presents, every two seconds, as many changed pixels as a pass of ours
 // leaves at its frames' ends (kPassPixels), as whole frames one after
 // another as fast as the X server takes them, through the program's own
-// presenting path (the shared-memory framebuffer, x11_shm_framebuffer.h);
-// then sleeps until the next two seconds. What it and the X server cost is
-// the floor of writing and copying those pixels.
+// presenter (platform/x11/x11_presenter.h); then sleeps until the next two
+// seconds. What it and the X server cost is the floor of writing and
+// copying those pixels.
 //
 // usage: pelimor-floor -window-id ID
-#include <SDL.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,11 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <exception>
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/x11_shm_framebuffer.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_presenter.h"
 
 namespace {
 
@@ -30,44 +31,58 @@ constexpr std::int64_t kPassPixels = 15'946'952;
 constexpr auto kPassInterval = std::chrono::seconds(2);
 
 int Fail(const char* what) {
-  std::fprintf(stderr, "pelimor-floor: %s: %s\n", what, SDL_GetError());
+  std::fprintf(stderr, "pelimor-floor: %s\n", what);
   return 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (argc != 3 || std::strcmp(argv[1], "-window-id") != 0) {
     std::fprintf(stderr, "usage: pelimor-floor -window-id ID\n");
     return 2;
   }
-  const unsigned long id = std::strtoul(argv[2], nullptr, 0);
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  // SIGTERM ends it at once, as it does the program.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Fail("cannot start SDL");
-  SDL_Window* const window =
-      SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id)));
-  if (window == nullptr) return Fail("cannot draw in the host's window");
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  const auto framebuffer = X11ShmFramebuffer::Create(window, width, height);
-  if (!framebuffer) return Fail("no shared-memory framebuffer");
+  const auto window = static_cast<xcb_window_t>(std::strtoul(argv[2], nullptr, 0));
+  const std::unique_ptr<X11Connection> connection = X11Connection::Open();
+  xcb_connection_t* const c = connection->Get();
+  const XcbPointer<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+  const XcbPointer<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+  if (!geometry || !attributes) return Fail("no such window");
+  const xcb_screen_t* const screen = connection->ScreenOf(geometry->root);
+  const auto format =
+      screen ? connection->FormatOf(*screen, attributes->visual) : std::optional<DrawableFormat>();
+  if (!format) return Fail("the window's visual is not one we draw in");
+  const std::int32_t width = geometry->width;
+  const std::int32_t height = geometry->height;
+  X11Presenter presenter(*connection, window, *format, width, height);
   const auto area = std::int64_t{width} * height;
-  std::uint32_t* const pixels = framebuffer->Pixels();
+  // The presenter's own memory where it has one, as the program draws.
+  std::vector<std::uint32_t> own;
+  std::uint32_t* pixels = presenter.SurfaceMemory();
+  if (pixels == nullptr) {
+    own.resize(static_cast<std::size_t>(area));
+    pixels = own.data();
+  }
   std::uint32_t colour = 0x00204060;
   std::vector<TRect> rects(1);
   for (auto pass = std::chrono::steady_clock::now();; pass += kPassInterval) {
     // Whole frames, the last cut to the pixels left, each of them changed.
     for (std::int64_t left = kPassPixels; left > 0; left -= area) {
-      const auto rows = static_cast<std::int32_t>(std::min<std::int64_t>(height, (left + width - 1) / width));
+      const auto rows =
+          static_cast<std::int32_t>(std::min<std::int64_t>(height, (left + width - 1) / width));
       colour = (colour * 33 + 0x00010305) & 0x00FFFFFF;
       std::fill_n(pixels, static_cast<std::size_t>(rows) * static_cast<std::size_t>(width), colour);
       rects[0] = TRect{0, 0, width, rows};
-      framebuffer->Present(rects);
+      if (!presenter.Present(rects, pixels)) return Fail("the connection was lost");
     }
-    SDL_PumpEvents();
+    // Events go unread: the window is the host's.
+    while (connection->NextEvent()) {
+    }
     std::this_thread::sleep_until(pass + kPassInterval);
   }
+} catch (const std::exception& error) {
+  std::fprintf(stderr, "pelimor-floor: %s\n", error.what());
+  return 1;
 }
