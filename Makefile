@@ -28,7 +28,7 @@ help:
 	@echo "make test    unit tests under ASan+UBSan, then the full suite on the Release build"
 	@echo "make deb     build, then the Debian package $(BUILD_DIR)/pelimor_VERSION_ARCH.deb"
 	@echo "make bench   build, then run the benchmarks"
-	@echo "make bench-pieces  what each optimisation buys the running program (about 15 minutes)"
+	@echo "make bench-pieces  what each optimisation buys the running program (about 25 minutes)"
 	@echo "make fuzz    run the fuzzers (tests/fuzz/run.sh; FUZZERS=\"screen arguments\" for some)"
 	@echo "make soak    run the long-running check (tests/soak/run.sh)"
 	@echo "make clean   remove the build directories"
@@ -61,19 +61,23 @@ deb:
 	@cmake --build $(BUILD_DIR) -j$(JOBS)
 	@cd $(BUILD_DIR) && cpack -G DEB
 
+# Off screen, then the running program: its shares and memory, under load,
+# and beside the classic line savers and the floor (bench/*.sh, under Xvfb).
 bench: build
-	@./$(BUILD_DIR)/pelimor-bench
-	@if [ -f bench/running_program.sh ] && command -v Xvfb >/dev/null 2>&1; then \
-	  bash bench/running_program.sh $(BUILD_DIR)/pelimor 20 $(BUILD_DIR)/pelimor-host-window; \
-	fi
-	@if command -v sway >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1; then \
-	  bash bench/wayland_window.sh $(BUILD_DIR) 20 3; \
-	fi
+	@bash scripts/ensure-packages.sh bench
+	@status=0; \
+	./$(BUILD_DIR)/pelimor-bench || status=1; \
+	bash bench/running_program.sh $(BUILD_DIR)/pelimor 20 $(BUILD_DIR)/pelimor-host-window || status=1; \
+	bash bench/saver_under_load.sh $(BUILD_DIR) || status=1; \
+	bash bench/saver_peers.sh $(BUILD_DIR) || status=1; \
+	if command -v sway >/dev/null 2>&1; then \
+	  bash bench/wayland_window.sh $(BUILD_DIR) 20 3 || status=1; \
+	fi; \
+	exit $$status
 
-# The running program against its builds with one optimisation left out
+# The running program with each optimisation switched off in turn
 # (bench/pieces_on_screen.sh), under Xvfb.
 bench-pieces: build packages-test
-	@cmake --build $(BUILD_DIR) -j$(JOBS) --target pelimor-pieces
 	@bash bench/pieces_on_screen.sh $(BUILD_DIR)
 
 fuzz: packages-test

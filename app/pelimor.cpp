@@ -5,17 +5,24 @@
 // (platform/desktop/display_choice.h); with a screen saver host's options
 // (see platform/saver/saver_options.h) the window is drawn in the host's;
 // with --background or --overlay, on every output of a Wayland compositor.
+//
+// The running-program benchmark measures what each optimisation buys by
+// naming those to leave out in PELIMOR_PIECES_OFF (platform/raster/
+// raster_switches.h); the pixels are the same either way.
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "app/Unit1.h"
 #include "app/program_icon.h"
+#include "figure/polar_offsets.h"
 #include "platform/components/application.h"
 #include "platform/desktop/desktop_window_system.h"
 #include "platform/messages/program_messages.h"
+#include "platform/raster/raster_switches.h"
 #include "platform/saver/end_signals.h"
 #include "platform/saver/saver_options.h"
 
@@ -34,6 +41,15 @@ int main(int argc, char** argv) {
     return WriteStandardOutput(kProgramUsage) ? 0 : 1;
   // Ended before there is anything to show.
   if (EndSignalled()) return 0;
+  if (const char* off = std::getenv("PELIMOR_PIECES_OFF")) {
+    const std::optional<RasterSwitches> switches = SwitchesOff(off);
+    if (!switches) {
+      ReportProblem("PELIMOR_PIECES_OFF names a piece not among " + SwitchNames());
+      return 2;
+    }
+    SetWindowSwitches(*switches);
+    figure::UseTrigonometryMemo(switches->trigonometryMemo);
+  }
   try {
     const ProgramOptions& options = std::get<ProgramOptions>(parsed);
     Application->Initialize(CreateDesktopWindowSystem(kProgramIcon, options.host, options.layer));

@@ -16,19 +16,19 @@
 //   (f) replayed        (c3) on the window's surface, in a pass that repeats
 //                       the one before: each frame painted from what the
 //                       pass before learned
-//   (f2) learning       the pass that learns, paced alike
+//   (f2) learning       the pass that learns, paced alike: the second,
+//                       which learns every other frame
+//   (f3) learning more  the third, which learns the rest
 //
 // and the ratio (e)/(b), since absolute times drift on shared machines while
 // ratios from one run hold. (The peer for the lines, SDL2's software
 // renderer, went with SDL.)
 //
-// Then what each optimisation buys: (a), (c), (c2) and (c3) again on the
-// raster engine built without held lines (each line painted as it comes, by
-// the plain span walk), without merging repeats, without lanes and without
-// fetching ahead, and (a) and (b) on the figure without its trigonometry
-// memo (reduced_engine_cases.cpp, without_memo_cases.cpp), each named after
-// its build (c_lines_without_lanes, ...) and interleaved with the rest; and
-// for each, its time over the whole build's.
+// Then what each optimisation buys: the cases it does its work in again,
+// with it switched off (platform/raster/raster_switches.h), each named after
+// what is off (c_lines_without_lanes, ...) and interleaved with the rest;
+// and for each, its time over the time with every switch on. Before any
+// case, every set of switches is checked to leave the same pixels.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -82,18 +82,15 @@ const std::vector<Line>& PassLines() {
   return lines;
 }
 
-const std::vector<std::uint32_t>& WholeEnginePicture() {
-  static const std::vector<std::uint32_t> picture = PictureOf<DrawingSurface>();
-  return picture;
-}
-
-std::vector<std::pair<std::string, bool (*)()>>& IdentityChecks() {
-  static std::vector<std::pair<std::string, bool (*)()>> checks;
-  return checks;
-}
-
-void AddIdentityCheck(const std::string& build, bool (*same)()) {
-  IdentityChecks().emplace_back(build, same);
+std::vector<std::uint32_t> PictureOf(const RasterSwitches& switches) {
+  Window window;
+  FigureSwitched figure(switches);
+  DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLines, switches);
+  Form1->Canvas->SetTarget(&surface);
+  Tick();
+  Tick();
+  const std::uint32_t* const pixels = surface.Pixels();
+  return {pixels, pixels + static_cast<std::size_t>(kScreen.width) * kScreen.height};
 }
 
 }  // namespace pass_cases
@@ -175,7 +172,7 @@ void ReplayPass(DrawingSurface& surface, benchmark::State* paced) {
   std::vector<TRect> bands;
   surface.BeginPass();
   pass_cases::DrawInFrames(
-      surface, paced, [&] { surface.FinishFrame(); },
+      surface, paced, [&] { surface.Flush(); },
       [&] {
         surface.TakeDamageBands(bands);
         benchmark::DoNotOptimize(bands.data());
@@ -183,70 +180,156 @@ void ReplayPass(DrawingSurface& surface, benchmark::State* paced) {
   surface.EndPass();
 }
 
-void ReplayedPaced(benchmark::State& state) {
-  DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen);
+void ReplayedPaced(benchmark::State& state, RasterSwitches switches) {
+  DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen,
+                         switches);
   ReplayPass(surface, nullptr);  // recorded
-  ReplayPass(surface, nullptr);  // learned
+  ReplayPass(surface, nullptr);  // half learned
+  ReplayPass(surface, nullptr);  // the rest learned
   for (auto _ : state) ReplayPass(surface, &state);
+  if (!switches.replay) return;
   if (surface.ReplayCounts()->framesReplayed != kLinesPerPass / pass_cases::kLinesPerFrame ||
       surface.ReplayCounts()->framesLearned != 0) {
     state.SkipWithError("the pass was not painted from what was learned");
   }
 }
 
-void LearningPaced(benchmark::State& state) {
+// The pixels of a replayed pass's frames, each frame's as the window shows
+// it, with `switches`, after three passes: the same for every set.
+std::vector<std::uint32_t> ReplayedFrames(const RasterSwitches& switches) {
+  DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen,
+                         switches);
+  for (int pass = 0; pass < 3; ++pass) ReplayPass(surface, nullptr);
+  std::vector<std::uint32_t> frames;
+  std::vector<TRect> bands;
+  surface.BeginPass();
+  pass_cases::DrawInFrames(
+      surface, nullptr, [&] { surface.Flush(); },
+      [&] {
+        surface.TakeDamageBands(bands);
+        const std::uint32_t* const pixels = surface.Pixels();
+        // A few rows of each frame keep the check's memory small.
+        for (std::int32_t y = 0; y < kScreen.height; y += 97) {
+          frames.insert(frames.end(), pixels + static_cast<std::ptrdiff_t>(y) * kScreen.width,
+                        pixels + static_cast<std::ptrdiff_t>(y + 1) * kScreen.width);
+        }
+      });
+  surface.EndPass();
+  return frames;
+}
+
+// The pass that learns: the second (`learning` 1), which learns every other
+// frame, or the third (2), which learns the rest.
+void LearningPaced(benchmark::State& state, int learning) {
   DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen);
+  std::size_t learned = 0;
   for (auto _ : state) {
     state.PauseTiming();
     surface.Resize(kScreen.width, kScreen.height);  // forgets what was learned
-    ReplayPass(surface, nullptr);
+    for (int pass = 0; pass < learning; ++pass) {
+      ReplayPass(surface, nullptr);
+      learned = surface.ReplayCounts()->framesLearned;
+    }
     state.ResumeTiming();
     ReplayPass(surface, &state);
+    learned += surface.ReplayCounts()->framesLearned;
   }
-  if (surface.ReplayCounts()->framesLearned != kLinesPerPass / pass_cases::kLinesPerFrame) {
-    state.SkipWithError("the pass did not learn every frame");
+  // The second pass learns every other frame from the first; with the
+  // third, every frame is learned.
+  const std::size_t frames = kLinesPerPass / pass_cases::kLinesPerFrame;
+  if (learned != (learning == 1 ? (frames + 1) / 2 : frames)) {
+    state.SkipWithError("the passes did not learn as they should");
   }
+}
+
+// Paced like (c3): a pass a repetition.
+void RegisterReplayed(const std::string& suffix, const RasterSwitches& switches) {
+  benchmark::RegisterBenchmark(("f_replayed_paced_per_frame" + suffix).c_str(), ReplayedPaced,
+                               switches)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+}
+
+// The cases that measure a piece's work: the figure's, (a) and (b); the
+// surface's, (a) to (c3); a replayed pass's, (f).
+enum Cases : unsigned { kFigure = 1, kSurface = 2, kReplayed = 4 };
+
+// An optimisation, the switch that leaves it out, and the cases it is
+// measured in.
+struct Piece {
+  const char* name;  // after "_without_" in its cases' names
+  const char* what;
+  bool RasterSwitches::*off;
+  unsigned cases;
+};
+constexpr Piece kPieces[] = {
+    {"held_lines", "held lines, painted band by band", &RasterSwitches::heldLines, kSurface},
+    {"merging", "repeats merged into the line held", &RasterSwitches::merging, kSurface},
+    {"lanes", "eight-lane spans", &RasterSwitches::lanes, kSurface},
+    {"fetch_ahead", "the next band fetched ahead", &RasterSwitches::fetchAhead,
+     kSurface | kReplayed},
+    {"memo", "the trigonometry memo", &RasterSwitches::trigonometryMemo, kFigure},
+    {"replay", "the pass replay", &RasterSwitches::replay, kReplayed},
+};
+
+RasterSwitches Without(const Piece& piece) {
+  RasterSwitches switches;
+  switches.*piece.off = false;
+  return switches;
 }
 
 const bool registered = [] {
   using namespace pass_cases;
-  RegisterSurfaceCases<DrawingSurface>("");
-  Timed(benchmark::RegisterBenchmark("b_geometry", Geometry<&Tick>));
+  RegisterSurfaceCases("", RasterSwitches{});
+  Timed(benchmark::RegisterBenchmark("b_geometry", Geometry, RasterSwitches{}));
   Timed(benchmark::RegisterBenchmark("e_literal_geometry", LiteralGeometry));
-  // Paced like (c3): a pass a repetition.
-  benchmark::RegisterBenchmark("f_replayed_paced_per_frame", ReplayedPaced)
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1);
-  benchmark::RegisterBenchmark("f2_learning_paced_per_frame", LearningPaced)
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(1);
+  RegisterReplayed("", RasterSwitches{});
+  for (const int learning : {1, 2}) {
+    benchmark::RegisterBenchmark(learning == 1 ? "f2_learning_paced_per_frame"
+                                               : "f3_learning_the_rest_paced_per_frame",
+                                 LearningPaced, learning)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+  }
+  for (const Piece& piece : kPieces) {
+    const std::string suffix = std::string("_without_") + piece.name;
+    if (piece.cases & kFigure) RegisterFigureCases(suffix, Without(piece));
+    if (piece.cases & kSurface) RegisterSurfaceCases(suffix, Without(piece));
+    if (piece.cases & kReplayed) RegisterReplayed(suffix, Without(piece));
+  }
   return true;
 }();
+
+// Whether every set of switches leaves the pixels that all of them on
+// leave; names the first that does not.
+bool SamePixelsWithEverySwitch() {
+  const std::vector<std::uint32_t> whole = pass_cases::PictureOf(RasterSwitches{});
+  const std::vector<std::uint32_t> replayed = ReplayedFrames(RasterSwitches{});
+  for (const Piece& piece : kPieces) {
+    if (pass_cases::PictureOf(Without(piece)) != whole ||
+        ReplayedFrames(Without(piece)) != replayed) {
+      std::fprintf(stderr, "pelimor-bench: without %s the pixels differ\n", piece.what);
+      return false;
+    }
+  }
+  return true;
+}
 
 // What each optimisation buys: each case's time without it over its time
 // with it, from one run's medians.
 void PrintPieces(const RatioReporter& reporter) {
-  struct Piece {
-    const char* build;
-    const char* what;
-  };
-  const Piece pieces[] = {
-      {"without_held_lines", "held lines, painted band by band"},
-      {"without_merging", "repeats merged into the line held"},
-      {"without_lanes", "eight-lane spans"},
-      {"without_fetch_ahead", "the next band fetched ahead"},
-      {"without_replay", "the pass replay (on screen only)"},
-      {"without_memo", "the trigonometry memo"},
-  };
   const char* const cases[] = {"a_whole_pass", "b_geometry", "c_lines",
-                               "c2_lines_flushed_per_frame", "c3_lines_paced_per_frame"};
+                               "c2_lines_flushed_per_frame", "c3_lines_paced_per_frame",
+                               "f_replayed_paced_per_frame"};
   std::printf("\nwhat each piece buys, time without it / with it (medians):\n");
-  std::printf("  %-34s %8s %8s %8s %8s %8s\n", "piece", "(a)", "(b)", "(c)", "(c2)", "(c3)");
-  for (const Piece& piece : pieces) {
-    std::printf("  %-34s", piece.what);
+  std::printf("  %-36s %8s %8s %8s %8s %8s %8s\n", "piece", "(a)", "(b)", "(c)", "(c2)", "(c3)",
+              "(f)");
+  for (const Piece& piece : kPieces) {
+    std::printf("  %-36s", piece.what);
     for (const char* name : cases) {
       const double with = reporter.Milliseconds(name);
-      const double without = reporter.Milliseconds(std::string(name) + "_" + piece.build);
+      const double without =
+          reporter.Milliseconds(std::string(name) + "_without_" + piece.name);
       if (with > 0 && without > 0) {
         std::printf(" %7.2fx", without / with);
       } else {
@@ -269,21 +352,15 @@ int main(int argc, char** argv) {
   args.insert(args.begin() + 1, {repetitions, interleaving, aggregatesOnly});
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  // A reduced build is worth measuring only if it draws what the whole one
-  // does.
-  for (const auto& [build, same] : pass_cases::IdentityChecks()) {
-    if (!same()) {
-      std::fprintf(stderr, "pelimor-bench: the build %s draws another picture\n", build.c_str());
-      return 1;
-    }
-  }
+  // A piece is worth measuring only if the pixels are the same without it.
+  if (!SamePixelsWithEverySwitch()) return 1;
   RatioReporter reporter;
   // The paced case sleeps, and on a virtual machine whatever runs after a
   // spell of sleeping runs slow for a while: it comes last, on its own.
   const std::string filter = benchmark::GetBenchmarkFilter();
   if (filter.empty() || filter == "." || filter == "all") {
     benchmark::RunSpecifiedBenchmarks(&reporter, "^(a|b|c|c2|e)_");
-    benchmark::RunSpecifiedBenchmarks(&reporter, "^(c3|f|f2)_");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^(c3|f|f2|f3)_");
   } else {
     benchmark::RunSpecifiedBenchmarks(&reporter);
   }
@@ -305,10 +382,13 @@ int main(int argc, char** argv) {
   }
   const double f = get("f_replayed_paced_per_frame"), f2 = get("f2_learning_paced_per_frame");
   if (f > 0 && c3 > 0) {
-    std::printf(
-        "a pass painted from what was learned (f) %.1f ms: %.2f times (c3); learning it "
-        "(f2) %.1f ms\n",
-        f, f / c3, f2);
+    std::printf("a pass painted from what was learned (f) %.1f ms: %.2f times (c3)\n", f, f / c3);
+  }
+  const double f3 = get("f3_learning_the_rest_paced_per_frame");
+  if (f2 > 0 && f3 > 0 && c3 > 0) {
+    std::printf("the passes that learn (f2) %.1f ms: %.2f times (c3), (f3) %.1f ms: %.2f times "
+                "(c3)  (target <= 2x)\n",
+                f2, f2 / c3, f3, f3 / c3);
   }
   PrintPieces(reporter);
   benchmark::Shutdown();

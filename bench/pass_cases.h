@@ -1,11 +1,8 @@
-// The benchmark's cases that run on any build of the raster engine or of the
-// figure: a whole pass onto a drawing surface, and the pass's lines onto
-// one, flushed once, at every frame, or at every frame with the rest of the
-// frame spent asleep. They are templates over the surface and the pass, so
-// that the whole engine and each reduced one (platform/raster/
-// raster_pieces.h, figure/figure_pieces.h) run exactly the same code:
-// pass_benchmark.cpp registers them for the whole engine, and
-// reduced_engine_cases.cpp and without_memo_cases.cpp for the reduced ones.
+// The benchmark's cases that run with any set of the engine's switches
+// (platform/raster/raster_switches.h): a whole pass onto a drawing surface,
+// and the pass's lines onto one, flushed once, at every frame, or at every
+// frame with the rest of the frame spent asleep. pass_benchmark.cpp
+// registers them with every switch on, and again with each one off.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,9 +14,13 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "figure/drawing_pass.h"
 #include "figure/pass_shape.h"
+#include "figure/polar_offsets.h"
 #include "platform/pacing/paced_target.h"
+#include "platform/raster/drawing_surface.h"
 #include "platform/raster/line_target.h"
+#include "platform/raster/raster_switches.h"
 
 namespace pass_cases {
 
@@ -67,41 +68,43 @@ std::vector<Line> RecordPasses(void (*pass)(), int passes);
 // once.
 const std::vector<Line>& PassLines();
 
-// The pixels that the whole engine leaves after PassLines() on a black
-// surface of kScreen: a reduced engine must leave the same.
-const std::vector<std::uint32_t>& WholeEnginePicture();
+// The figure with or without its trigonometry memo, as `switches` say, for
+// as long as it lives.
+class FigureSwitched {
+ public:
+  explicit FigureSwitched(const RasterSwitches& switches) {
+    figure::UseTrigonometryMemo(switches.trigonometryMemo);
+  }
+  ~FigureSwitched() { figure::UseTrigonometryMemo(true); }
+  FigureSwitched(const FigureSwitched&) = delete;
+  FigureSwitched& operator=(const FigureSwitched&) = delete;
+};
 
-// Adds a check that a reduced build (named `build`) draws exactly what the
-// whole one does; main runs every check before any case, and measures
-// nothing when one fails.
-void AddIdentityCheck(const std::string& build, bool (*same)());
-
-// A whole pass, `pass`, onto a Surface, which is flushed after it.
-template <class Surface, void (*kPass)()>
-void WholePass(benchmark::State& state) {
+// A whole pass onto a surface, which is flushed after it.
+inline void WholePass(benchmark::State& state, RasterSwitches switches) {
   Window window;
-  Surface surface(kScreen.width, kScreen.height);
+  FigureSwitched figure(switches);
+  DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLines, switches);
   Form1->Canvas->SetTarget(&surface);
   for (auto _ : state) {
-    kPass();
+    Tick();
     surface.Flush();
   }
 }
 
 // The same pass onto a target that draws nothing: its geometry alone.
-template <void (*kPass)()>
-void Geometry(benchmark::State& state) {
+inline void Geometry(benchmark::State& state, RasterSwitches switches) {
   Window window;
+  FigureSwitched figure(switches);
   Counter counter;
   Form1->Canvas->SetTarget(&counter);
-  for (auto _ : state) kPass();
+  for (auto _ : state) Tick();
   benchmark::DoNotOptimize(counter.sum);
 }
 
-template <class Surface>
-void Lines(benchmark::State& state) {
+inline void Lines(benchmark::State& state, RasterSwitches switches) {
   const std::vector<Line>& lines = PassLines();
-  Surface surface(kScreen.width, kScreen.height);
+  DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLines, switches);
   for (auto _ : state) {
     for (const Line& line : lines) surface.DrawLine(line.from, line.to, line.colour);
     surface.Flush();
@@ -113,8 +116,8 @@ void Lines(benchmark::State& state) {
 // of each 60 Hz frame spent asleep outside the timing: the wait is not the
 // drawing's cost; what it leaves behind is. `showFrame`, when given, is
 // called after the wait, as the window shows the frame then.
-template <class Surface, class EndFrame, class ShowFrame = void (*)()>
-void DrawInFrames(Surface& surface, benchmark::State* paced, EndFrame endFrame,
+template <class EndFrame, class ShowFrame = void (*)()>
+void DrawInFrames(DrawingSurface& surface, benchmark::State* paced, EndFrame endFrame,
                   ShowFrame showFrame = [] {}) {
   const std::vector<Line>& lines = PassLines();
   auto frameEnd = paced != nullptr ? std::chrono::steady_clock::now() + kFrame
@@ -134,37 +137,25 @@ void DrawInFrames(Surface& surface, benchmark::State* paced, EndFrame endFrame,
   }
 }
 
-template <class Surface>
-void LinesFlushedPerFrame(benchmark::State& state) {
-  Surface surface(kScreen.width, kScreen.height);
+inline void LinesFlushedPerFrame(benchmark::State& state, RasterSwitches switches) {
+  DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLines, switches);
   for (auto _ : state) {
     DrawInFrames(surface, nullptr, [&surface] { benchmark::DoNotOptimize(surface.TakeDamage()); });
     benchmark::DoNotOptimize(surface.TakeDamage());
   }
 }
 
-template <class Surface>
-void LinesPacedPerFrame(benchmark::State& state) {
-  Surface surface(kScreen.width, kScreen.height);
+inline void LinesPacedPerFrame(benchmark::State& state, RasterSwitches switches) {
+  DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLines, switches);
   for (auto _ : state) {
     DrawInFrames(surface, &state, [&surface] { benchmark::DoNotOptimize(surface.TakeDamage()); });
     benchmark::DoNotOptimize(surface.TakeDamage());
   }
 }
 
-// The picture a Surface leaves after PassLines().
-template <class Surface>
-std::vector<std::uint32_t> PictureOf() {
-  Surface surface(kScreen.width, kScreen.height);
-  for (const Line& line : PassLines()) surface.DrawLine(line.from, line.to, line.colour);
-  const std::uint32_t* const pixels = surface.Pixels();
-  return {pixels, pixels + static_cast<std::size_t>(kScreen.width) * kScreen.height};
-}
-
-template <class Surface>
-bool PaintsAsTheWholeEngine() {
-  return PictureOf<Surface>() == WholeEnginePicture();
-}
+// The picture a whole pass leaves on a surface with `switches`, the figure
+// switched alike, after one pass before it (which fills the memo).
+std::vector<std::uint32_t> PictureOf(const RasterSwitches& switches);
 
 // Each repetition runs for at least half a second; the repetitions of all
 // cases are interleaved at random (see main), so that a slow spell of the
@@ -173,18 +164,23 @@ inline benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* ben
   return bench->Unit(benchmark::kMillisecond)->MinTime(0.5);
 }
 
+// The cases of the figure, a_whole_pass and b_geometry, with `suffix` after
+// their names, with `switches`.
+inline void RegisterFigureCases(const std::string& suffix, const RasterSwitches& switches) {
+  Timed(benchmark::RegisterBenchmark(("a_whole_pass" + suffix).c_str(), WholePass, switches));
+  Timed(benchmark::RegisterBenchmark(("b_geometry" + suffix).c_str(), Geometry, switches));
+}
+
 // The cases that run on a surface, a_whole_pass, c_lines,
-// c2_lines_flushed_per_frame and c3_lines_paced_per_frame, with `suffix`
-// after their names.
-template <class Surface>
-void RegisterSurfaceCases(const std::string& suffix) {
-  Timed(benchmark::RegisterBenchmark(("a_whole_pass" + suffix).c_str(), WholePass<Surface, &Tick>));
-  Timed(benchmark::RegisterBenchmark(("c_lines" + suffix).c_str(), Lines<Surface>));
+// c2_lines_flushed_per_frame and c3_lines_paced_per_frame, likewise.
+inline void RegisterSurfaceCases(const std::string& suffix, const RasterSwitches& switches) {
+  Timed(benchmark::RegisterBenchmark(("a_whole_pass" + suffix).c_str(), WholePass, switches));
+  Timed(benchmark::RegisterBenchmark(("c_lines" + suffix).c_str(), Lines, switches));
   Timed(benchmark::RegisterBenchmark(("c2_lines_flushed_per_frame" + suffix).c_str(),
-                                     LinesFlushedPerFrame<Surface>));
+                                     LinesFlushedPerFrame, switches));
   // A pass takes about a second of waiting: one per repetition.
-  benchmark::RegisterBenchmark(("c3_lines_paced_per_frame" + suffix).c_str(),
-                               LinesPacedPerFrame<Surface>)
+  benchmark::RegisterBenchmark(("c3_lines_paced_per_frame" + suffix).c_str(), LinesPacedPerFrame,
+                               switches)
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
 }

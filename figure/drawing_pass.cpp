@@ -33,8 +33,6 @@ constexpr double kAngleLimit = 1440;
 
 }  // namespace
 
-inline namespace PELIMOR_FIGURE_BUILD {
-
 void AdvancePenColour(std::int32_t i) {
   TPen& pen = *Form1->Canvas->Pen;
   // The increase is added to the whole number, not to one channel, so lower
@@ -83,5 +81,3 @@ void DrawFigurePass() {
     if (a > kAngleLimit) a = 0;
   }
 }
-
-}  // namespace PELIMOR_FIGURE_BUILD

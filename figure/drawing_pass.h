@@ -5,15 +5,10 @@
 
 #include <cstdint>
 
-#include "figure/figure_pieces.h"
 #include "figure/pass_shape.h"
-
-inline namespace PELIMOR_FIGURE_BUILD {  // see figure_pieces.h
 
 // Runs a whole pass; returns when every step is drawn.
 void DrawFigurePass();
 
 // One step of the colour ramp for step `i`: reads and writes the pen colour.
 void AdvancePenColour(std::int32_t i);
-
-}  // namespace PELIMOR_FIGURE_BUILD

@@ -14,8 +14,6 @@
 #include "app/Unit1.h"
 #include "figure/polar_offsets.h"
 
-inline namespace PELIMOR_FIGURE_BUILD {
-
 namespace {
 
 void LineToOffset(const figure::Offset& offset) {
@@ -44,5 +42,3 @@ void DrawPentagon(double radius, double angle) {
     LineToOffset(corner);
   }
 }
-
-}  // namespace PELIMOR_FIGURE_BUILD

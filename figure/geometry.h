@@ -4,10 +4,6 @@
 // screen from the right, used as they are (never reduced to 0..360).
 #pragma once
 
-#include "figure/figure_pieces.h"
-
-inline namespace PELIMOR_FIGURE_BUILD {  // see figure_pieces.h
-
 // Moves the pen to the centre of Form1; draws nothing.
 void MoveToCentre();
 
@@ -18,5 +14,3 @@ void LineToPolar(double radius, double angle);
 // A spoke from the pen to the corner at `angle`, then the five sides of the
 // regular pentagon inscribed in the circle of `radius`, ending on that corner.
 void DrawPentagon(double radius, double angle);
-
-}  // namespace PELIMOR_FIGURE_BUILD

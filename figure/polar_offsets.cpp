@@ -17,7 +17,6 @@
 #include "figure/sequence_memo.h"
 
 namespace figure {
-inline namespace PELIMOR_FIGURE_BUILD {
 
 namespace {
 
@@ -89,6 +88,7 @@ using ShortCorners = std::array<ShortOffset, kPentagonCorners>;
 
 SequenceMemo<PolarKey, ShortCorners, kPentagonsPerPass> pentagonMemo;
 SequenceMemo<AngleKey, Swing, kSwingsPerPass> swingMemo;
+bool memoInUse = true;
 
 bool FitsTheMemo(double radius) {
   // A radius that a float holds exactly and whose offsets fit 16 bits.
@@ -107,7 +107,7 @@ PentagonOffsets PentagonCorners(double radius, double angle) {
     }
     return offsets;
   };
-  if (!kTrigonometryMemo || !FitsTheMemo(radius)) return corners(radius, angle);
+  if (!memoInUse || !FitsTheMemo(radius)) return corners(radius, angle);
   const ShortCorners stored =
       pentagonMemo.Get(PolarKey{angle, static_cast<float>(radius)}, [&](const PolarKey& key) {
         const PentagonOffsets exact = corners(key.radius, key.angle);
@@ -124,9 +124,9 @@ PentagonOffsets PentagonCorners(double radius, double angle) {
 }
 
 Swing AnchorSwing(double a) {
-  if (!kTrigonometryMemo) return QuickAnchorSwing(a);
+  if (!memoInUse) return QuickAnchorSwing(a);
   return swingMemo.Get(AngleKey{a}, [](const AngleKey& key) { return QuickAnchorSwing(key.a); });
 }
+void UseTrigonometryMemo(bool use) { memoInUse = use; }
 
-}  // namespace PELIMOR_FIGURE_BUILD
 }  // namespace figure

@@ -16,10 +16,7 @@
 #include <array>
 #include <cstdint>
 
-#include "figure/figure_pieces.h"
-
 namespace figure {
-inline namespace PELIMOR_FIGURE_BUILD {  // see figure_pieces.h
 
 struct Offset {
   std::int32_t dx = 0;
@@ -66,5 +63,9 @@ Swing QuickAnchorSwing(double a);
 // The same values as QuickAnchorSwing, for every argument.
 Swing AnchorSwing(double a);
 
-}  // namespace PELIMOR_FIGURE_BUILD
+// Whether PentagonCorners and AnchorSwing take their values from the memo
+// (the default) or compute each where it is asked for: the same values
+// either way, switched off only to measure what the memo buys
+// (platform/raster/raster_switches.h). Set between passes.
+void UseTrigonometryMemo(bool use);
 }  // namespace figure

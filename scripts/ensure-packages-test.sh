@@ -109,6 +109,11 @@ for name in $build_set xvfb openbox xdotool wmctrl x11-utils imagemagick x11-app
   strace dbus-x11 sway grim wtype jq; do
   [[ " $test_set " == *" $name "* ]] || fail "test set lacks $name: $test_set"
 done
+run "nothing installed, bench set" 0 no_install 1 bench
+bench_set=$(install_line)
+for name in $build_set xvfb openbox util-linux xscreensaver-data-extra; do
+  [[ " $bench_set " == *" $name "* ]] || fail "bench set lacks $name: $bench_set"
+done
 run "default set is build" 0 no_install 1
 [[ "$(install_line)" == "$build_set" ]] || fail "default set is '$(install_line)', not build"
 

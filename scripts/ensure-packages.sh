@@ -2,7 +2,7 @@
 # Makes sure the Debian packages that Pelimor's build or test run needs are
 # installed.
 #
-#   scripts/ensure-packages.sh [build|test] [EXTRA_PACKAGE...]
+#   scripts/ensure-packages.sh [build|test|bench] [EXTRA_PACKAGE...]
 #
 #   build  the compiler, CMake and the libraries the program, the headless
 #          renderer, the unit tests and the benchmarks link against (default)
@@ -12,6 +12,9 @@
 #          the Debian tools that make and check the package (dpkg-dev,
 #          lintian, man-db, xmllint), and the arm64 cross compiler and
 #          emulator of the arm64 tests
+#   bench  all of build, plus what `make bench` runs the program beside: the
+#          X server and window manager, taskset (util-linux), and the
+#          classic line savers qix and helix (xscreensaver-data-extra)
 #
 # When everything is there it prints nothing and exits 0 without touching
 # apt. Otherwise it installs what is missing with apt-get (as root, or through
@@ -28,9 +31,10 @@ build_packages=(g++ cmake make pkg-config libxcb1-dev libxcb-shm0-dev libxcb-ran
 test_packages=(xvfb openbox xdotool wmctrl x11-utils imagemagick x11-apps clang libclang-rt-14-dev
   desktop-file-utils dpkg-dev lintian man-db libxml2-utils xscreensaver strace dbus-x11
   sway grim wtype jq g++-aarch64-linux-gnu qemu-user-static)
+bench_packages=(xvfb openbox util-linux xscreensaver-data-extra)
 
 usage() {
-  echo "usage: $0 [build|test] [EXTRA_PACKAGE...]" >&2
+  echo "usage: $0 [build|test|bench] [EXTRA_PACKAGE...]" >&2
   exit 2
 }
 
@@ -42,6 +46,7 @@ fi
 case "$set_name" in
   build) wanted=("${build_packages[@]}") ;;
   test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+  bench) wanted=("${build_packages[@]}" "${bench_packages[@]}") ;;
   -h | --help) usage ;;
   *)
     echo "$0: unknown package set '$set_name'" >&2

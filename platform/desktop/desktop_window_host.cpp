@@ -10,7 +10,7 @@
 #include "platform/saver/end_signals.h"
 
 DesktopWindowHost::DesktopWindowHost()
-    : surface_(0, 0, DrawingSurface::kHeldLinesOnScreen), paced_(surface_, *this) {
+    : surface_(0, 0, DrawingSurface::kHeldLinesOnScreen, WindowSwitches()), paced_(surface_, *this) {
 #if defined(__GLIBC__)
   // The drawing surface lets go of its storage while it draws in the
   // window's framebuffer, and takes it again whenever the window changes
@@ -72,7 +72,7 @@ void DesktopWindowHost::SleepUntil(Clock::time_point when) {
 
 // The lines go into the surface's memory; the window shows them only when
 // presented.
-void DesktopWindowHost::FinishFrame() { surface_.FinishFrame(); }
+void DesktopWindowHost::FinishFrame() { surface_.Flush(); }
 
 void DesktopWindowHost::PresentFrame() {
   AbandonHandlerIfSignalled();

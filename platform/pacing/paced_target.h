@@ -36,9 +36,7 @@ class PaceEnvironment {
   virtual Clock::time_point Now() = 0;
   virtual void SleepUntil(Clock::time_point when) = 0;
   // Completes the drawing of the lines so far without showing it, so that
-  // the work is done before a wait rather than after it; what is best done
-  // straight before the frame is shown (a window's surface writes a replayed
-  // frame's pixels then) may be left to PresentFrame(). Called at every
+  // the work is done before a wait rather than after it. Called at every
   // frame's end, shown or not.
   virtual void FinishFrame() = 0;
   // Shows what has been drawn since the last frame shown.

@@ -42,8 +42,6 @@ constexpr std::size_t kBatchVisitsPerLine = 12;
 
 }  // namespace
 
-inline namespace PELIMOR_RASTER_BUILD {
-
 std::uint32_t PixelForColour(TColor colour) {
   const auto bits = static_cast<std::uint32_t>(colour);
   if ((bits & kPaletteFlag) != 0) {
@@ -54,12 +52,14 @@ std::uint32_t PixelForColour(TColor colour) {
   return Rgb(bits & 0xFFu, (bits >> 8) & 0xFFu, (bits >> 16) & 0xFFu);
 }
 
-DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height, std::size_t heldLines)
-    : width_(NonNegative(width)),
+DrawingSurface::DrawingSurface(std::int32_t width, std::int32_t height, std::size_t heldLines,
+                               const RasterSwitches& switches)
+    : switches_(switches),
+      width_(NonNegative(width)),
       height_(NonNegative(height)),
       ownPixels_(Area(width_, height_), 0),
       pixels_(ownPixels_.data()),
-      batch_(heldLines, kBatchEntries, heldLines * kBatchVisitsPerLine) {
+      batch_(heldLines, kBatchEntries, heldLines * kBatchVisitsPerLine, switches) {
   batch_.SetSize(width_, height_);
   damage_.SetHeight(height_);
 }
@@ -112,18 +112,18 @@ void DrawingSurface::DrawResolved(TPoint from, TPoint to, std::uint32_t pixel) {
   // The figure draws many lines again soon after, and those need no
   // clipping, nor damage: the held line's pixels are in it already, since
   // taking the damage draws the batch.
-  if (kRasterPieces.merging && batch_.Again(from, to, pixel)) return;
+  if (batch_.Again(from, to, pixel)) return;
   const LineSpan span = ClipLine(from, to, TRect{0, 0, width_, height_});
   if (span.count == 0) return;
   AddDamage(span.first, span.last);
-  if (kRasterPieces.heldLines && batch_.Holds(span)) {
+  if (switches_.heldLines && batch_.Holds(span)) {
     if (batch_.Add(from, to, span, pixel)) return;
     PaintHeld();
     if (batch_.Add(from, to, span, pixel)) return;
   }
   // Too long for the batch's arithmetic (16,384 pixels and more, counted to
-  // the far end point), or rows too long for its bands (or a build without
-  // held lines): painted now, after what is held.
+  // the far end point), or rows too long for its bands (or held lines
+  // switched off): painted now, after what is held.
   PaintHeld();
   Paint(span, pixel);
 }
@@ -142,14 +142,11 @@ void DrawingSurface::AddDamage(TPoint a, TPoint b) {
 
 void DrawingSurface::AddDamage(const TRect& box) { damage_.Add(box); }
 
-void DrawingSurface::Flush() { Cut(PassReplay::Paint::kNow); }
-
-void DrawingSurface::FinishFrame() { Cut(PassReplay::Paint::kWhenShown); }
-
-void DrawingSurface::Cut(PassReplay::Paint paint) {
+void DrawingSurface::Flush() {
+  // A cut of the pass, if one is running.
   if (replay_) {
     OwnPath path(*this);
-    if (replay_->Cut(path, pixels_, width_, height_, damage_, paint)) return;
+    if (replay_->Cut(path, pixels_, width_, height_, damage_)) return;
   }
   PaintHeld();
 }
@@ -159,7 +156,7 @@ void DrawingSurface::PaintHeld() {
 }
 
 void DrawingSurface::BeginPass() {
-  if constexpr (!kRasterPieces.replay) return;
+  if (!switches_.replay) return;
   if (!replay_) replay_ = std::make_unique<PassReplay>();
   if (replay_->InPass()) EndPass();
   PaintHeld();
@@ -193,5 +190,3 @@ void DrawingSurface::TakeDamageBands(std::vector<TRect>& bands) {
   Flush();
   damage_.Take(bands);
 }
-
-}  // namespace PELIMOR_RASTER_BUILD

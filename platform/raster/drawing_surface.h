@@ -21,10 +21,9 @@
 // while one band is painted (region_fetch). Within a pass that repeats the
 // last one, frames are painted from the survivors that pass learned by
 // last-writer marking, one write for each pixel left (pass_replay); damage is
-// kept as a rectangle for each band of rows (band_damage). raster_pieces.h
-// has a switch for each optimisation, which the benchmark uses to measure
-// what each buys. The
-// figure's trigonometry has its own optimisation, apart from the engine: a
+// kept as a rectangle for each band of rows (band_damage). Each
+// optimisation has a switch, read at run time (raster_switches.h), which the
+// benchmark uses to measure what each buys. The figure's trigonometry has its own optimisation, apart from the engine: a
 // sequence memo that replays one pass's results in order
 // (figure/sequence_memo.h).
 #pragma once
@@ -39,10 +38,8 @@
 #include "platform/raster/line_raster.h"
 #include "platform/raster/line_target.h"
 #include "platform/raster/pass_replay.h"
-#include "platform/raster/raster_pieces.h"
+#include "platform/raster/raster_switches.h"
 #include "platform/raster/raster_types.h"
-
-inline namespace PELIMOR_RASTER_BUILD {  // see raster_pieces.h
 
 class DrawingSurface : public LineTarget {
  public:
@@ -59,8 +56,11 @@ class DrawingSurface : public LineTarget {
 
   // Pixels are 0x00RRGGBB. A new surface is black; width and height may be
   // 0 (a negative extent counts as 0). It holds back up to `heldLines`
-  // distinct lines (1 to 65,536).
-  DrawingSurface(std::int32_t width, std::int32_t height, std::size_t heldLines = kHeldLines);
+  // distinct lines (1 to 65,536), and does its work as `switches` say (all
+  // on unless a benchmark says otherwise); the pixels are the same either
+  // way.
+  DrawingSurface(std::int32_t width, std::int32_t height, std::size_t heldLines = kHeldLines,
+                 const RasterSwitches& switches = {});
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
@@ -85,13 +85,6 @@ class DrawingSurface : public LineTarget {
 
   // Completes every line drawn so far.
   void Flush();
-  // A frame ends and will be shown after a wait: completes every line drawn
-  // so far, as Flush() does, except that the survivors of a frame painted
-  // from what the last pass learned are written at the next flush (or
-  // whatever reads or moves the pixels, or the next line), which the
-  // showing does. The display server copies them straight after, while
-  // they are still in the cache.
-  void FinishFrame();
 
   // Reading flushes first. Pixels() is row-major, Width() pixels a row; a
   // pixel outside the surface reads as black.
@@ -134,16 +127,13 @@ class DrawingSurface : public LineTarget {
 
   // A line in a resolved pixel value, by the batch or painted now.
   void DrawResolved(TPoint from, TPoint to, std::uint32_t pixel);
-  // Flush() and FinishFrame(): a cut of the pass, if one is running, in
-  // which a replayed frame is written as `paint` says; then what the batch
-  // holds.
-  void Cut(PassReplay::Paint paint);
   // Paints what the batch holds; unlike Flush(), never a cut of a pass.
   void PaintHeld();
   void Paint(const LineSpan& span, std::uint32_t pixel);
   void AddDamage(TPoint a, TPoint b);
   void AddDamage(const TRect& box);
 
+  RasterSwitches switches_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::vector<std::uint32_t> ownPixels_;  // empty while drawing elsewhere
@@ -159,5 +149,3 @@ class DrawingSurface : public LineTarget {
 // clear; otherwise the entry of the 20-colour default system palette named by
 // its low 16 bits, entry 0 for an index past 19.
 std::uint32_t PixelForColour(TColor colour);
-
-}  // namespace PELIMOR_RASTER_BUILD

@@ -43,9 +43,10 @@ std::uint32_t OwnerMask(const std::uint32_t* row, std::int32_t columns) {
 }  // namespace
 
 void FrameLearner::Learn(const std::vector<TRect>& damage, const std::uint32_t* colours,
-                         std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-                         std::size_t frame, SurvivorStore& store) {
-  cells_.SetSize(width, height);
+                         std::uint32_t* pixels, std::int32_t width,
+                         [[maybe_unused]] std::int32_t height, std::size_t frame,
+                         SurvivorStore& store) {
+  bandBoxes_.clear();
   store.BeginFrame();
   const auto tilesPerRow = static_cast<std::uint32_t>(SurvivorStore::TilesPerRow(width));
   [[maybe_unused]] std::int32_t lastTileRow = -1;
@@ -89,12 +90,18 @@ void FrameLearner::Learn(const std::vector<TRect>& damage, const std::uint32_t* 
         store.AddTile(static_cast<std::uint32_t>(tileY) * tilesPerRow + static_cast<std::uint32_t>(tileX),
                       masks, tileOwners_);
         // Every pixel the frame paints is one line's survivor: the
-        // survivors' boxes give the frame's damage cell by cell.
-        cells_.AddBox(TRect{left + std::countr_zero(any), top + rowsFrom,
-                            left + 32 - std::countl_zero(any), top + rowsTo});
+        // survivors' boxes give the frame's damage band by band. Tiles come
+        // in address order, so a band's tiles come together.
+        const TRect box{left + std::countr_zero(any), top + rowsFrom,
+                        left + 32 - std::countl_zero(any), top + rowsTo};
+        if (!bandBoxes_.empty() &&
+            bandBoxes_.back().top >> BandDamage::kBandShift == box.top >> BandDamage::kBandShift) {
+          bandBoxes_.back() = Union(bandBoxes_.back(), box);
+        } else {
+          bandBoxes_.push_back(box);
+        }
       }
     }
   }
-  cells_.Take(rects_);
-  store.EndFrame(frame, rects_);
+  store.EndFrame(frame, bandBoxes_);
 }

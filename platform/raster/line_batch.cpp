@@ -9,6 +9,8 @@
 #include <cassert>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "platform/raster/region_fetch.h"
@@ -59,10 +61,12 @@ std::uint16_t HeldLineOf(std::uint64_t key) { return static_cast<std::uint16_t>(
 
 }  // namespace
 
-inline namespace PELIMOR_RASTER_BUILD {
-
-LineBatch::LineBatch(std::size_t lines, std::size_t entries, std::size_t visits)
-    : lines_(std::clamp<std::size_t>(lines, 1,
+LineBatch::LineBatch(std::size_t lines, std::size_t entries, std::size_t visits,
+                     const RasterSwitches& switches)
+    : merging_(switches.merging),
+      lanes_(switches.lanes),
+      fetchAhead_(switches.fetchAhead),
+      lines_(std::clamp<std::size_t>(lines, 1,
                                      std::numeric_limits<std::uint16_t>::max() + std::size_t{1})),
       boxes_(lines_.size()),
       entryLimit_(std::clamp<std::size_t>(entries, 1,
@@ -138,21 +142,27 @@ bool LineBatch::Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t 
   // A steep span's lanes start on a row that is a multiple of eight, so
   // every band's share (a multiple of eight rows) is whole rounds.
   const std::int32_t lead = down.xMajor ? 0 : down.first.y % 8;
-  walk.span.Start(down, width_, FirstBand(box) << bandShift_, colour, lead);
+  if (lanes_) {
+    walk.span.lanes.Start(down, width_, FirstBand(box) << bandShift_, colour, lead);
+  } else {
+    std::construct_at(&walk.span.steps)->Start(down, width_, FirstBand(box) << bandShift_, colour,
+                                               lead);
+  }
   walk.split = BandSplit(down, bandHeight_);
-  if constexpr (kRasterPieces.merging) latest_[Slot(from, to)] = static_cast<std::uint16_t>(held_);
+  if (merging_) latest_[Slot(from, to)] = static_cast<std::uint16_t>(held_);
   lines_[held_] = Held{from, to, entries_, colour};
   boxes_[held_] = box;
   ++held_;
   ++entries_;
   visitsHeld_ += bands;
-  if constexpr (kRasterPieces.merging) {
+  if (merging_) {
     if (held_ * kSlotsPerLine > slotMask_ + 1 && slotMask_ + 1 < latest_.size()) GrowSlots();
   }
   return true;
 }
 
 bool LineBatch::Again(TPoint from, TPoint to, std::uint32_t colour) {
+  if (!merging_) return false;
   // A slot may name a line of an earlier batch, or one with other end
   // points: both are checked.
   const std::uint16_t latest = latest_[Slot(from, to)];
@@ -180,7 +190,11 @@ void LineBatch::Draw(std::uint32_t* pixels) {
   const std::uint64_t* const order = SortByLatestDrawing();
   const Columns columns = CountShares(order);
   ListVisits(order);
-  PaintBands(pixels, columns);
+  if (lanes_) {
+    PaintBands<SpanLanes>(pixels, columns);
+  } else {
+    PaintBands<SpanSteps>(pixels, columns);
+  }
   Clear();
 }
 
@@ -212,7 +226,12 @@ LineBatch::Columns LineBatch::CountShares(const std::uint64_t* order) {
   Columns columns{width_, 0};
   for (std::size_t i = 0; i < held_; ++i) {
     const std::uint16_t line = HeldLineOf(order[i]);
-    walks_[line].span.SetColour(lines_[line].colour);
+    SpanPainter& span = walks_[line].span;
+    if (lanes_) {
+      span.lanes.SetColour(lines_[line].colour);
+    } else {
+      span.steps.SetColour(lines_[line].colour);
+    }
     const TRect& box = boxes_[line];
     ++bandStart_[static_cast<std::size_t>(FirstBand(box))];
     --bandStart_[static_cast<std::size_t>(LastBand(box)) + 1];
@@ -242,6 +261,7 @@ void LineBatch::ListVisits(const std::uint64_t* order) {
   }
 }
 
+template <class Painter>
 void LineBatch::PaintBands(std::uint32_t* pixels, Columns columns) {
   const std::size_t bands = bands_;
   const std::size_t bandPixels =
@@ -254,7 +274,7 @@ void LineBatch::PaintBands(std::uint32_t* pixels, Columns columns) {
     const std::int32_t end = bandStart_[band + 1];
     // The next band's pixels in the lines' columns, when it has shares.
     RegionFetch ahead;
-    if constexpr (kRasterPieces.fetchAhead) {
+    if (fetchAhead_) {
       if (band + 1 < bands && bandStart_[band + 2] > end) {
         const auto top = static_cast<std::int32_t>((band + 1) << bandShift_);
         ahead = RegionFetch(pixels, width_, top, std::min(bandHeight_, height_ - top), columns.left,
@@ -262,15 +282,17 @@ void LineBatch::PaintBands(std::uint32_t* pixels, Columns columns) {
       }
     }
     for (std::int32_t v = bandStart_[band]; v < end; ++v) {
-      if constexpr (kRasterPieces.fetchAhead) ahead.Fetch(kBandFetchesPerVisit);
+      ahead.Fetch(kBandFetchesPerVisit);  // nothing when not fetching ahead
       if (v + kPrefetchDistance < end) {
         __builtin_prefetch(&walks_[visit[v + kPrefetchDistance]], 1);
       }
       Walk& walk = walks_[visit[v]];
-      walk.span.Paint(first, walk.split.Share(), nextBand);
+      if constexpr (std::is_same_v<Painter, SpanLanes>) {
+        walk.span.lanes.Paint(first, walk.split.Share(), nextBand);
+      } else {
+        walk.span.steps.Paint(first, walk.split.Share(), nextBand);
+      }
       if (walk.split.Left() > 0) walk.split.Next();
     }
   }
 }
-
-}  // namespace PELIMOR_RASTER_BUILD

@@ -29,11 +29,9 @@
 
 #include "platform/raster/band_split.h"
 #include "platform/raster/line_raster.h"
-#include "platform/raster/raster_pieces.h"
+#include "platform/raster/raster_switches.h"
 #include "platform/raster/span_lanes.h"
 #include "platform/raster/span_steps.h"
-
-inline namespace PELIMOR_RASTER_BUILD {  // see raster_pieces.h
 
 class LineBatch {
  public:
@@ -41,8 +39,10 @@ class LineBatch {
   // `entries` lines drawn, repeats included (at most 2^31), and `visits`
   // band shares (one per band a distinct line crosses; always enough for a
   // line across every band of any size it is given). Repeats take no
-  // memory: `entries` only bounds the count.
-  LineBatch(std::size_t lines, std::size_t entries, std::size_t visits);
+  // memory: `entries` only bounds the count. Of `switches` it reads
+  // merging, lanes and fetchAhead.
+  LineBatch(std::size_t lines, std::size_t entries, std::size_t visits,
+            const RasterSwitches& switches = {});
 
   // For a row-major buffer of width x height pixels; drops what is held and
   // is then as a new batch of that size. Allocates only when the buffer
@@ -93,13 +93,20 @@ class LineBatch {
   };
 
   // One span being painted band by band: one cache line, read and written
-  // once per band.
-  using SpanPainter = std::conditional_t<kRasterPieces.lanes, SpanLanes, SpanSteps>;
+  // once per band. It is painted by lanes, or by steps where the lanes are
+  // switched off; the batch knows which.
+  union SpanPainter {
+    SpanPainter() : lanes() {}
+    SpanLanes lanes;
+    SpanSteps steps;
+  };
   struct alignas(64) Walk {
     SpanPainter span;
     BandSplit split;
   };
   static_assert(sizeof(Walk) == 64);
+  static_assert(std::is_trivially_destructible_v<SpanLanes> &&
+                std::is_trivially_destructible_v<SpanSteps>);
 
   // The columns [left, right) that the held lines cover.
   struct Columns {
@@ -122,12 +129,16 @@ class LineBatch {
   // bandStart_[band] to bandStart_[band + 1], in the lines' order;
   void ListVisits(const std::uint64_t* order);
   // and each band painted from the top, every line's share of it in the
-  // order listed.
+  // order listed, by the walks' lanes or steps.
+  template <class Painter>  // SpanLanes or SpanSteps
   void PaintBands(std::uint32_t* pixels, Columns columns);
 
   std::int32_t FirstBand(const TRect& box) const { return box.top >> bandShift_; }
   std::int32_t LastBand(const TRect& box) const { return (box.bottom - 1) >> bandShift_; }
 
+  bool merging_;
+  bool lanes_;
+  bool fetchAhead_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::int32_t bandHeight_ = 0;
@@ -154,5 +165,3 @@ class LineBatch {
   std::vector<std::uint16_t> latest_;
   std::size_t slotMask_ = 0;
 };
-
-}  // namespace PELIMOR_RASTER_BUILD

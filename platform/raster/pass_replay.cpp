@@ -7,10 +7,10 @@
 #include <limits>
 
 void PassReplay::BeginPass(TSize size) {
-  PaintDeferred();
   lines_ = 0;
   frameStart_ = 0;
   nextCut_ = 0;
+  learnedLastFrame_ = false;
   counts_ = {};
   // Survivors are kept as 32-bit pixel offsets.
   const auto area = static_cast<std::uint64_t>(std::max(size.width, 0)) *
@@ -31,7 +31,6 @@ void PassReplay::BeginPass(TSize size) {
 }
 
 void PassReplay::EndPass(PresentPath& path) {
-  PaintDeferred();
   // The lines of an unfinished frame are painted with whatever comes next.
   if (mode_ == Mode::kFollowing) DrawFrame(path);
   counts_.learnedBytes = store_.HeldBytes();
@@ -39,7 +38,6 @@ void PassReplay::EndPass(PresentPath& path) {
 }
 
 bool PassReplay::TakeInPass(TPoint from, TPoint to, std::uint32_t pixel, PresentPath& path) {
-  PaintDeferred();
   switch (mode_) {
     case Mode::kFollowing:
       if (lines_ < record_.Lines()) {
@@ -90,18 +88,25 @@ void PassReplay::Diverge(PresentPath& path) {
 }
 
 bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
-                     std::int32_t height, BandDamage& damage, Paint paint) {
-  PaintDeferred();
+                     std::int32_t height, BandDamage& damage) {
   // A flush with no line since the last one is no cut.
   if (mode_ == Mode::kOutside || lines_ == frameStart_) return false;
   bool replayed = false;
   switch (mode_) {
     case Mode::kFollowing:
       if (nextCut_ < record_.Cuts() && record_.Cut(nextCut_) == lines_) {
-        ReplayFrame(path, pixels, width, height, damage, paint);
-        damage.AddLearned(store_.Damage(nextCut_));
+        if (!store_.Learned(nextCut_) && learnedLastFrame_) {
+          // Learned in the next pass: a pass learns every other frame at
+          // most, so that learning costs a pass at most half of its work.
+          DrawFrame(path);
+          learnedLastFrame_ = false;
+        } else {
+          learnedLastFrame_ = !store_.Learned(nextCut_);
+          ReplayFrame(path, pixels, width, height, damage);
+          for (const TRect& box : store_.Damage(nextCut_)) damage.Add(box);
+          replayed = true;
+        }
         ++nextCut_;
-        replayed = true;
       } else {
         // A cut where the record has none.
         Diverge(path);
@@ -119,7 +124,7 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
 }
 
 void PassReplay::ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
-                             std::int32_t height, const BandDamage& damage, Paint paint) {
+                             std::int32_t height, const BandDamage& damage) {
   const std::size_t begin = frameStart_;
   const std::size_t end = lines_;
   assert(record_.FrameBegin(nextCut_) == begin && record_.Cut(nextCut_) == end);
@@ -141,25 +146,10 @@ void PassReplay::ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int3
   ++counts_.framesReplayed;
   counts_.survivorsPainted += store_.Survivors(nextCut_);
   // A frame learned now is painted as it is learned.
-  if (learnNow) return;
-  if (paint == Paint::kWhenShown) {
-    deferred_ = true;
-    deferredFrame_ = nextCut_;
-    deferredPixels_ = pixels;
-    deferredWidth_ = width;
-    return;
-  }
-  store_.Paint(nextCut_, colours_.get(), pixels, width);
-}
-
-void PassReplay::PaintDeferredFrames() {
-  deferred_ = false;
-  store_.Paint(deferredFrame_, colours_.get(), deferredPixels_, deferredWidth_);
+  if (!learnNow) store_.Paint(nextCut_, colours_.get(), pixels, width);
 }
 
 void PassReplay::Forget() {
-  // Whoever forgets starts the pixels afresh: nothing is left to write.
-  deferred_ = false;
   // What was learned goes; the room for the next pass's record and colours
   // stays, since that pass fills it at once.
   record_.Clear();

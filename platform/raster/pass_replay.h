@@ -8,8 +8,12 @@
 // left at the frame's end written once, in the colour its last line has
 // now. A frame not learned yet is learned there first (frame_learning.h),
 // its lines drawn by the surface's own path in owner numbers instead of
-// colours. So the second pass learns, and every pass from the third on
-// paints only survivors.
+// colours. A pass learns every other frame at most, those after a frame it
+// learned being drawn as they come: learning a frame costs about what
+// drawing it does, so a pass that learns costs little more than one that
+// draws, and never runs late for it. So the second pass learns half the
+// frames, the third the rest, and every pass from the fourth on paints only
+// survivors.
 //
 // The window ends its frames by count (platform/pacing/paced_target.h), so
 // a pass of the same lines cuts where the last one cut on any machine. Any
@@ -20,13 +24,6 @@
 // same at that cut. The next pass learns from there. A resize forgets
 // everything; one in the middle of a pass leaves the rest of it unrecorded.
 // Outside a pass the replay does nothing.
-//
-// A window cuts a frame before it waits for the frame's time and shows it
-// after: the survivors of a frame painted from what was learned may then be
-// written when it is shown rather than at the cut (Paint::kWhenShown). The
-// display server copies what is shown straight after, and copies pixels
-// just written far faster than pixels written before a wait, which on a
-// virtual machine leaves them out of the caches.
 #pragma once
 
 #include <cstddef>
@@ -77,23 +74,11 @@ class PassReplay {
     return TakeInPass(from, to, pixel, path);
   }
 
-  // When a cut writes the survivors of the frames it paints from what was
-  // learned: at once, or when the frame is shown (PaintDeferred()).
-  enum class Paint { kNow, kWhenShown };
-
   // The surface is flushed. True when the replay has painted the frame
-  // into `pixels` (rows of `width`, `height` rows), or will when `paint`
-  // says so, and added its damage to `damage`; false when the caller
-  // paints what it holds.
+  // into `pixels` (rows of `width`, `height` rows) and added its damage to
+  // `damage`; false when the caller paints what it holds.
   bool Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-           BandDamage& damage, Paint paint = Paint::kNow);
-
-  // Writes the frames a cut left to be written when shown, if any. The
-  // replay does so itself before it takes a line, cuts, or ends a pass;
-  // the surface, before it reads its pixels or moves them.
-  void PaintDeferred() {
-    if (deferred_) PaintDeferredFrames();
-  }
+           BandDamage& damage);
 
   // The surface has a new size (or was cleared): nothing recorded or
   // learned holds any more. What was learned is freed.
@@ -118,10 +103,9 @@ class PassReplay {
   // and the rest of the pass is recorded from here.
   void Diverge(PresentPath& path);
   // Record frame nextCut_, which ends now, is painted from what was
-  // learned, or left to be written when shown.
+  // learned (and learned first, if it is not yet).
   void ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
-                   std::int32_t height, const BandDamage& damage, Paint paint);
-  void PaintDeferredFrames();
+                   std::int32_t height, const BandDamage& damage);
 
   Mode mode_ = Mode::kOutside;
   PassRecord record_;
@@ -138,13 +122,7 @@ class PassReplay {
   // While following: the record's cut that ends the frame, the one after
   // frameStart_.
   std::size_t nextCut_ = 0;
-  // Frame deferredFrame_ of the record, cut but not written yet into
-  // deferredPixels_ (rows of deferredWidth_), when deferred_. Its colours
-  // are in colours_; the next line taken writes over them, so it is written
-  // before that.
-  bool deferred_ = false;
-  std::size_t deferredFrame_ = 0;
-  std::uint32_t* deferredPixels_ = nullptr;
-  std::int32_t deferredWidth_ = 0;
+  // Whether the frame before this one was learned in this pass.
+  bool learnedLastFrame_ = false;
   Counts counts_;
 };

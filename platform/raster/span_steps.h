@@ -1,7 +1,7 @@
 // Painting one span a pixel at a time, band by band: the plain walk of
 // TraceSpan (line_raster.h), able to stop at the end of a band and go on in
 // the next. The engine paints with eight lanes (span_lanes.h); this is what
-// they are measured against (raster_pieces.h), with the same interface and
+// they are measured against (raster_switches.h), with the same interface and
 // the same 16-bit indices counted from the band's first pixel.
 #pragma once
 

@@ -59,8 +59,8 @@ class SurvivorStore {
   bool Learned(std::size_t frame) const {
     return frame < frames_.size() && frames_[frame].learned;
   }
-  // The damage of a learned frame, rectangles each within a band of rows
-  // (CellDamage in band_damage.h): together, every pixel its lines paint.
+  // The damage of a learned frame, a box for each band of rows it paints
+  // in (band_damage.h): together, every pixel its lines paint.
   const std::vector<TRect>& Damage(std::size_t frame) const { return frames_[frame].damage; }
   std::size_t Survivors(std::size_t frame) const { return frames_[frame].survivors; }
 

@@ -6,9 +6,10 @@
 // size, at 1920 x 1080 and at a size that clips the figure; with a frame
 // that comes late and is shown with the frames after it, a pass whose every
 // frame is late, a resize between two passes and one in the middle of a
-// pass. The replay must also take over: the third pass at a size is painted
-// from what was learned, and a late pass and the one after it are painted
-// whole from what was learned, since frames end by count however late.
+// pass. The replay must also take over: the second and third passes at a
+// size learn every frame between them, the fourth is painted from what was
+// learned, and a late pass and the one after it are painted whole from what
+// was learned, since frames end by count however late.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -65,7 +66,7 @@ class PacedTwins : public PaceEnvironment, public LineTarget {
   Clock::time_point Now() override { return now_; }
   void SleepUntil(Clock::time_point when) override { now_ = std::max(now_, when); }
   void FinishFrame() override {
-    replayed_.FinishFrame();
+    replayed_.Flush();
     plain_.Flush();
   }
   void PresentFrame() override {
@@ -173,19 +174,24 @@ TEST_P(FigureReplay, EveryFrameHoldsTheLinesDrawnOneByOne) {
   stalled.stall = milliseconds(60);
   Plan slow;
   slow.costPerLine = std::chrono::nanoseconds(3333);
-  // Recorded with a late frame, learned with every frame late, replayed on
-  // time: frames end by count, so the record's frames are the same in all.
+  // Recorded with a late frame, learned with every frame late and then
+  // with a late frame, replayed on time: frames end by count, so the
+  // record's frames are the same in all.
   EXPECT_EQ(Pass(stalled).framesReplayed, 0u);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(twins_->Shown(), kFramesPerPass + 1 - 2);
-  EXPECT_EQ(Pass(slow).framesLearned, kFramesPerPass);
+  EXPECT_EQ(Pass(slow).framesLearned, kFramesPerPass / 2);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(twins_->Shown(), kFramesPerPass + 1);
-  PassReplay::Counts third = Pass();
+  const PassReplay::Counts third = Pass(stalled);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(third.framesLearned, 0u);
+  EXPECT_EQ(third.framesLearned, kFramesPerPass / 2);
   EXPECT_EQ(third.framesReplayed, kFramesPerPass);
-  EXPECT_GT(third.survivorsPainted, 0u);
+  const PassReplay::Counts fourth = Pass();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(fourth.framesLearned, 0u);
+  EXPECT_EQ(fourth.framesReplayed, kFramesPerPass);
+  EXPECT_GT(fourth.survivorsPainted, 0u);
   EXPECT_EQ(twins_->Shown(), kFramesPerPass + 1);
   // Late frames in a replayed pass: it is painted whole from what was
   // learned, a frame shown with the next as a frame of its own.
@@ -198,17 +204,18 @@ TEST_P(FigureReplay, EveryFrameHoldsTheLinesDrawnOneByOne) {
 
   // A resize between passes, then one in the middle of a pass.
   Resize(c.other);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     Pass();
     ASSERT_FALSE(HasFatalFailure());
   }
   EXPECT_EQ(replayed_->ReplayCounts()->framesReplayed, kFramesPerPass);
+  EXPECT_EQ(replayed_->ReplayCounts()->framesLearned, 0u);
   Plan resize;
   resize.resizeAfter = 31 * kLinesPerFrame + 4321;
   resize.resizeTo = c.size;
   EXPECT_EQ(Pass(resize).framesReplayed, 31u);
   ASSERT_FALSE(HasFatalFailure());
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     Pass();
     ASSERT_FALSE(HasFatalFailure());
   }

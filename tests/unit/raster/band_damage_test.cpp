@@ -1,8 +1,7 @@
 // Tests of damage kept in bands of rows: which rectangles a set of painted
-// boxes comes out as, how learned rectangles are taken, which runs of cells
-// a frame's painted pixels come out as, that taking the damage empties it,
-// and that a drawing surface's bands hold every pixel it changed, for lines
-// drawn one by one and for passes painted from what an earlier pass learned.
+// boxes comes out as, that taking the damage empties it, and that a drawing
+// surface's bands hold every pixel it changed, for lines drawn one by one
+// and for passes painted from what earlier passes learned.
 #include "platform/raster/band_damage.h"
 
 #include <gtest/gtest.h>
@@ -87,99 +86,15 @@ TEST(BandDamage, TakingTheBoxClearsTheBands) {
 }
 
 TEST(BandDamage, ANewHeightStartsWithNoDamage) {
-  // Damage added as boxes, and learned rectangles held apart.
-  for (const bool learned : {false, true}) {
-    BandDamage damage;
-    damage.SetHeight(64);
-    if (learned) {
-      damage.AddLearned({{0, 0, 10, 32}, {20, 32, 30, 64}});
-    } else {
-      damage.Add({0, 0, 10, 64});
-    }
-    damage.SetHeight(10);
-    EXPECT_TRUE(damage.Box().Empty()) << "learned " << learned;
-    std::vector<TRect> bands;
-    damage.Take(bands);
-    EXPECT_TRUE(bands.empty()) << "learned " << learned;
-  }
-}
-
-// Learned rectangles are taken back as added while nothing else comes;
-// with other damage, before or after them, they become band damage.
-TEST(BandDamage, LearnedRectanglesAreTakenAsAddedUnlessOtherDamageComes) {
-  const std::vector<TRect> learned{{0, 0, 10, 3}, {40, 1, 50, 2}, {5, kRows, 6, kRows + 1}};
   BandDamage damage;
-  damage.SetHeight(3 * kRows);
-  std::vector<TRect> taken;
-
-  damage.AddLearned(learned);
-  EXPECT_EQ(damage.Box(), (TRect{0, 0, 50, kRows + 1}));
-  ExpectTakenOnce(damage, learned);
-
-  const std::vector<TRect> folded{{0, 0, 50, 3}, {5, kRows, 60, kRows + 2}};
-  damage.AddLearned(learned);
-  damage.Add({59, kRows + 1, 60, kRows + 2});
-  damage.Take(taken);
-  EXPECT_EQ(taken, folded) << "other damage after the learned";
-  damage.Add({59, kRows + 1, 60, kRows + 2});
-  damage.AddLearned(learned);
-  damage.Take(taken);
-  EXPECT_EQ(taken, folded) << "other damage before the learned";
-
-  damage.AddLearned(learned);
-  damage.AddLearned({{70, 2 * kRows, 71, 2 * kRows + 1}});
-  damage.Take(taken);
-  EXPECT_EQ(taken, (std::vector<TRect>{{0, 0, 50, 3}, {5, kRows, 6, kRows + 1},
-                                       {70, 2 * kRows, 71, 2 * kRows + 1}}))
-      << "two frames' learned rectangles";
-
-  damage.AddLearned(learned);
-  EXPECT_EQ(damage.TakeBox(), (TRect{0, 0, 50, kRows + 1}));
-  damage.Add({1, 1, 2, 2});
-  damage.Take(taken);
-  EXPECT_EQ(taken, (std::vector<TRect>{{1, 1, 2, 2}})) << "taking the box takes the learned";
+  damage.SetHeight(64);
+  damage.Add({0, 0, 10, 64});
+  damage.SetHeight(10);
+  EXPECT_TRUE(damage.Box().Empty());
+  std::vector<TRect> bands;
+  damage.Take(bands);
+  EXPECT_TRUE(bands.empty());
 }
-
-struct CellCase {
-  std::string name;
-  std::int32_t width;
-  std::int32_t height;
-  std::vector<TPoint> pixels;
-  std::vector<TRect> rects;  // as taken
-};
-
-void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
-
-class CellDamageTest : public testing::TestWithParam<CellCase> {};
-
-TEST_P(CellDamageTest, TakesARectangleForEachRunOfCellsPainted) {
-  const CellCase& c = GetParam();
-  CellDamage damage;
-  damage.SetSize(c.width, c.height);
-  for (const TPoint& pixel : c.pixels) damage.AddPixel(pixel.x, pixel.y);
-  ExpectTakenOnce(damage, c.rects);
-}
-
-constexpr std::int32_t kCell = CellDamage::kCellColumns;
-
-INSTANTIATE_TEST_SUITE_P(
-    Pixels, CellDamageTest,
-    testing::Values(
-        CellCase{"nothing", 100, 100, {}, {}},
-        CellCase{"one_pixel", 100, 100, {{7, 3}}, {{7, 3, 8, 4}}},
-        CellCase{"a_run_across_cells", 200, 100, {{kCell - 1, 5}, {kCell, 2}, {2 * kCell + 3, 9}},
-                 {{kCell - 1, 2, 2 * kCell + 4, 10}}},
-        // An empty cell between them: two rectangles, each as tight as its
-        // pixels, not snapped to the cells.
-        CellCase{"runs_split_at_an_empty_cell", 200, 100, {{3, 4}, {2 * kCell + 7, 1}},
-                 {{3, 4, 4, 5}, {2 * kCell + 7, 1, 2 * kCell + 8, 2}}},
-        CellCase{"bands_apart", 100, 3 * kRows, {{3, kRows - 1}, {3, kRows}, {90, 2 * kRows + 4}},
-                 {{3, kRows - 1, 4, kRows}, {3, kRows, 4, kRows + 1},
-                  {90, 2 * kRows + 4, 91, 2 * kRows + 5}}},
-        CellCase{"the_last_cell_and_band_partial", kCell + 3, kRows + 3,
-                 {{kCell + 2, kRows + 2}, {kCell - 1, kRows + 2}},
-                 {{kCell - 1, kRows + 2, kCell + 3, kRows + 3}}}),
-    [](const testing::TestParamInfo<CellCase>& param) { return param.param.name; });
 
 // Whether every pixel that differs between `before` and `after` lies in one
 // of `bands`, and the bands lie within the surface.
@@ -209,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A surface's bands, taken after each batch of lines, hold every pixel the
 // batch changed, whether the lines were drawn as they came or the pass was
-// painted from what the one before learned; and they span the same box as
+// painted from what the passes before learned; and they span the same box as
 // the damage taken whole.
 TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
   constexpr std::int32_t kWidth = 97;
@@ -230,7 +145,8 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
   DrawingSurface boxed(kWidth, kHeight);
   std::vector<TRect> bands;
   int painted = 0;
-  for (int pass = 0; pass < 3; ++pass) {
+  // Recorded, learned in two passes, replayed.
+  for (int pass = 0; pass < 4; ++pass) {
     surface.BeginPass();
     // A few lines at a time, so that the bands are narrow and a band that
     // misses a pixel is seen.
@@ -253,7 +169,8 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
     surface.EndPass();
   }
   EXPECT_GT(painted, 0);
-  EXPECT_GT(surface.ReplayCounts()->framesReplayed, 0u) << "the third pass is painted from what was learned";
+  EXPECT_EQ(surface.ReplayCounts()->framesLearned, 0u);
+  EXPECT_GT(surface.ReplayCounts()->framesReplayed, 0u) << "the fourth pass is painted from what was learned";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -315,11 +316,9 @@ TEST(Damage, RepeatsAfterTheDamageIsTakenCountAgain) {
 // Rows too long for bands (8,200 pixels) leave every line to be painted at
 // once, and lines from far away are always painted at once, after those
 // held.
-class HeldLines : public testing::TestWithParam<SurfaceSize> {};
-
-TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
-  const auto [width, height] = GetParam();
-  DrawingSurface surface(width, height);
+void ExpectReadsSeeTheLinesPaintedOneByOne(SurfaceSize size, const RasterSwitches& switches) {
+  const auto [width, height] = size;
+  DrawingSurface surface(width, height, DrawingSurface::kHeldLines, switches);
   LineMaker maker(static_cast<std::uint32_t>(width * 131 + height));
   const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   std::vector<std::uint32_t> expected(area, 0);
@@ -369,6 +368,38 @@ TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
   }
   ASSERT_EQ(Contents(surface), expected);
 }
+
+class HeldLines : public testing::TestWithParam<SurfaceSize> {};
+
+TEST_P(HeldLines, ReadsSeeTheLinesPaintedOneByOne) {
+  ExpectReadsSeeTheLinesPaintedOneByOne(GetParam(), RasterSwitches{});
+}
+
+// With any of the engine's optimisations switched off, the same pixels: the
+// switches change the work, never the picture. On a surface of one band
+// and on one of three (rows of 2,100 pixels take bands of 16 rows), so
+// that spans are painted across bands.
+class SwitchedOff : public testing::TestWithParam<const char*> {};
+
+TEST_P(SwitchedOff, ReadsSeeTheLinesPaintedOneByOne) {
+  const std::optional<RasterSwitches> switches = SwitchesOff(GetParam());
+  ASSERT_TRUE(switches.has_value());
+  for (const SurfaceSize size : {SurfaceSize{64, 100}, SurfaceSize{2100, 40}}) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    ExpectReadsSeeTheLinesPaintedOneByOne(size, *switches);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, SwitchedOff,
+                         testing::Values("held-lines", "merging", "lanes", "fetch-ahead",
+                                         "merging,lanes,fetch-ahead"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
+                           std::replace_if(
+                               name.begin(), name.end(),
+                               [](char c) { return c == '-' || c == ','; }, '_');
+                           return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HeldLines,
                          testing::Values(SurfaceSize{1, 1}, SurfaceSize{7, 5}, SurfaceSize{5, 7},

@@ -6,12 +6,9 @@
 // comes late, early, twice or not at all, a pass that ends early or goes on
 // longer, a line whose ends do not fit 16 bits, a resize between passes, in
 // the middle of one or right after a cut) and the passes after it repeat the
-// changed one. Each case is cut in three ways: flushed; finished, which
-// leaves a replayed frame's survivors to be written when it is shown, and
-// read at once; and as a window cuts, where most frames are finished and
-// never read before the next lines come. The
-// replay must also actually happen: the third pass and the last paint every
-// frame from what was learned, and the changed pass every frame before the
+// changed one. The replay must also actually happen: the fourth pass and
+// the last paint every frame from what the two before learned, and the
+// changed pass every frame before the
 // change (a pass with a line that does not fit the record only ever up to
 // that line).
 #include <gtest/gtest.h>
@@ -22,7 +19,6 @@
 #include <limits>
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/raster/drawing_surface.h"
@@ -118,16 +114,6 @@ enum class Change {
 };
 
 // How the surface under test is cut at each flush of a pass.
-enum class CutStyle {
-  kFlush,           // flushed, and compared
-  kFinishThenRead,  // the frame finished, then compared (which shows it)
-  // As a window cuts: the frame finished before its wait, and shown only
-  // at a second flush of the same line, when it is compared; a frame with
-  // one flush goes on unshown into the next lines, the end of the pass or
-  // a resize.
-  kFinishAsWindow
-};
-
 struct ReplayCase {
   const char* name;
   std::int32_t width;
@@ -144,22 +130,9 @@ void PrintTo(const ReplayCase& c, std::ostream* out) {
   *out << c.name << " at " << c.width << "x" << c.height << ", frame " << c.frame;
 }
 
-const char* StyleName(CutStyle style) {
-  switch (style) {
-    case CutStyle::kFlush:
-      return "Flushed";
-    case CutStyle::kFinishThenRead:
-      return "FinishedThenRead";
-    case CutStyle::kFinishAsWindow:
-      return "FinishedAsWindow";
-  }
-  return "";
-}
-
-std::string CaseName(const testing::TestParamInfo<std::tuple<ReplayCase, CutStyle>>& param) {
-  const ReplayCase& c = std::get<0>(param.param);
-  return std::string(c.name) + "_" + std::to_string(c.width) + "x" + std::to_string(c.height) +
-         "_" + StyleName(std::get<1>(param.param));
+std::string CaseName(const testing::TestParamInfo<ReplayCase>& param) {
+  return std::string(param.param.name) + "_" + std::to_string(param.param.width) + "x" +
+         std::to_string(param.param.height);
 }
 
 // The pass with the change made in frame `frame`.
@@ -217,8 +190,8 @@ Pass Changed(const Pass& base, Change change, std::size_t frame) {
 // The surface under test, which is told about passes, and its reference.
 class ReplayTwins {
  public:
-  ReplayTwins(std::int32_t width, std::int32_t height, CutStyle style = CutStyle::kFlush)
-      : replayed_(width, height), plain_(width, height), style_(style) {}
+  ReplayTwins(std::int32_t width, std::int32_t height)
+      : replayed_(width, height), plain_(width, height) {}
 
   void Resize(std::int32_t width, std::int32_t height) {
     replayed_.Resize(width, height);
@@ -233,17 +206,11 @@ class ReplayTwins {
     replayed_.BeginPass();
     std::size_t flush = 0;
     for (std::size_t line = 0; line <= pass.lines.size(); ++line) {
-      bool again = false;  // a flush of this line before
       while (flush < pass.flushes.size() && pass.flushes[flush] == line) {
         plain_.Flush();
-        if (style_ == CutStyle::kFlush || (style_ == CutStyle::kFinishAsWindow && again)) {
-          replayed_.Flush();
-        } else {
-          replayed_.FinishFrame();
-        }
-        if (style_ != CutStyle::kFinishAsWindow || again) ExpectSame(number, flush);
+        replayed_.Flush();
+        ExpectSame(number, flush);
         ++flush;
-        again = true;
       }
       if (line == resizeAfter) Resize(resizeTo.width, resizeTo.height);
       if (line == pass.lines.size()) break;
@@ -274,18 +241,18 @@ class ReplayTwins {
 
   DrawingSurface replayed_;
   DrawingSurface plain_;
-  CutStyle style_;
 };
 
-class PassReplayCases : public testing::TestWithParam<std::tuple<ReplayCase, CutStyle>> {};
+class PassReplayCases : public testing::TestWithParam<ReplayCase> {};
 
 TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
-  const ReplayCase& c = std::get<0>(GetParam());
+  const ReplayCase& c = GetParam();
   const Pass base = MakePass(c.width, c.height, static_cast<std::uint32_t>(c.width + c.height));
-  ReplayTwins twins(c.width, c.height, std::get<1>(GetParam()));
+  ReplayTwins twins(c.width, c.height);
   std::size_t number = 0;
-  // Recorded, learned, replayed.
-  for (int i = 0; i < 3; ++i) {
+  // Recorded, learned in two passes (every other frame, then the rest),
+  // replayed.
+  for (int i = 0; i < 4; ++i) {
     twins.Run(base, ++number);
     if (HasFatalFailure()) return;
   }
@@ -307,8 +274,8 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
   EXPECT_EQ(twins.Counts().framesReplayed, c.replayed);
 
   // The changed pass again: recorded (after a resize), learned from the
-  // change on, replayed whole.
-  for (int i = resized ? 0 : 1; i < 3; ++i) {
+  // change on in two passes, replayed whole.
+  for (int i = resized ? 0 : 1; i < 4; ++i) {
     twins.Run(changed, ++number);
     if (HasFatalFailure()) return;
   }
@@ -321,7 +288,6 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, PassReplayCases,
-    testing::Combine(
     testing::Values(ReplayCase{"Unchanged", 64, 48, Change::kNone, 12, 12},
                     ReplayCase{"Line", 64, 48, Change::kLine, 3, 3},
                     ReplayCase{"LineInFirstFrame", 61, 37, Change::kLine, 0, 0},
@@ -335,18 +301,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplayCase{"FarLine", 64, 48, Change::kFarLine, 8, 8},
                     ReplayCase{"ResizeBetween", 64, 48, Change::kResizeBetween, 0, 0},
                     ReplayCase{"ResizeMidPass", 64, 48, Change::kResizeMidPass, 5, 5},
-                    // A frame with one flush: as a window cuts, still unshown.
+                    // A resize right after a cut.
                     ReplayCase{"ResizeAtCut", 64, 48, Change::kResizeAtCut, 3, 4},
                     // Rows too long for bands: every line painted as it comes.
                     ReplayCase{"LongRows", 9000, 3, Change::kLateCut, 2, 2},
                     ReplayCase{"OneColumn", 1, 40, Change::kLine, 1, 1}),
-    testing::Values(CutStyle::kFlush, CutStyle::kFinishThenRead, CutStyle::kFinishAsWindow)),
     CaseName);
 
 // A pass that learns, cut in other places than the record from its first
 // frame on (every frame twice as long): it is drawn as it comes and
-// recorded anew, the next pass learns each of its frames, and the one after
-// paints every frame from what was learned.
+// recorded anew, the next pass learns every other frame, the one after the
+// rest, and the one after that paints every frame from what was learned.
 TEST(PassReplay, APassCutElsewhereFromTheStartIsLearnedAnew) {
   const Pass base = MakePass(64, 48, 5);
   Pass doubled = base;
@@ -361,8 +326,13 @@ TEST(PassReplay, APassCutElsewhereFromTheStartIsLearnedAnew) {
   EXPECT_EQ(twins.Counts().framesReplayed, 0u);
   twins.Run(doubled, 3);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(twins.Counts().framesLearned, doubled.Cuts());
+  EXPECT_EQ(twins.Counts().framesLearned, (doubled.Cuts() + 1) / 2);
+  EXPECT_EQ(twins.Counts().framesReplayed, (doubled.Cuts() + 1) / 2);
   twins.Run(doubled, 4);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(twins.Counts().framesLearned, doubled.Cuts() / 2);
+  EXPECT_EQ(twins.Counts().framesReplayed, doubled.Cuts());
+  twins.Run(doubled, 5);
   if (HasFatalFailure()) return;
   EXPECT_EQ(twins.Counts().framesLearned, 0u);
   EXPECT_EQ(twins.Counts().framesReplayed, doubled.Cuts());
@@ -422,10 +392,9 @@ TEST(PassReplay, LinesAfterThePassAndAnUnfinishedFrameArePainted) {
 }
 
 // Packed lines keep every coordinate that fits 16 bits, and refuse the rest.
-// A finished frame painted from what was learned is written into the
-// pixels when it is shown, and not before; so is one whose pixels move
-// before it is shown.
-TEST(PassReplay, AFinishedReplayedFrameIsWrittenWhenShown) {
+// A surface drawing in storage it was given paints replayed frames there,
+// and takes them along when it goes back to its own.
+TEST(PassReplay, ReplayedFramesArePaintedInTheStorageGiven) {
   const Pass base = MakePass(64, 48, 3);
   const std::size_t area = 64 * 48;
   std::vector<std::uint32_t> shown(area);
@@ -438,27 +407,20 @@ TEST(PassReplay, AFinishedReplayedFrameIsWrittenWhenShown) {
       plain.DrawLine(base.lines[line].from, base.lines[line].to, ColourOf(number, line));
     }
   };
-  // Recorded, learned, then two frames of the third pass.
-  for (std::size_t number = 1; number <= 3; ++number) {
+  // Recorded, learned in two passes, then two frames of the fourth pass.
+  for (std::size_t number = 1; number <= 4; ++number) {
     replayed.BeginPass();
-    const std::size_t frames = number < 3 ? kLinesPerPass / kLinesPerFrame : 2;
+    const std::size_t frames = number < 4 ? kLinesPerPass / kLinesPerFrame : 2;
     for (std::size_t frame = 0; frame < frames; ++frame) {
       drawFrame(number, frame);
-      const std::vector<std::uint32_t> before = shown;
-      replayed.FinishFrame();
-      if (number == 3) {
-        EXPECT_EQ(shown, before) << "frame " << frame << " written before it was shown";
-      }
-      if (number < 3 || frame == 0) {
-        ASSERT_TRUE(std::equal(shown.begin(), shown.end(), replayed.Pixels()));
-        ASSERT_TRUE(std::equal(shown.begin(), shown.end(), plain.Pixels())) << "frame " << frame;
-      }
+      replayed.Flush();
+      ASSERT_TRUE(std::equal(shown.begin(), shown.end(), plain.Pixels()))
+          << "pass " << number << ", frame " << frame;
     }
-    if (number < 3) replayed.EndPass();
+    if (number < 4) replayed.EndPass();
   }
   EXPECT_EQ(replayed.ReplayCounts()->framesReplayed, 2u);
   EXPECT_EQ(replayed.ReplayCounts()->framesLearned, 0u);
-  // The second frame, finished and unshown, moves with the pixels.
   replayed.DrawInOwnStorage();
   const std::uint32_t* const own = replayed.Pixels();
   EXPECT_TRUE(std::equal(own, own + area, plain.Pixels()));
