@@ -72,9 +72,16 @@ void WaylandConnection::OutputDone(void* data, wl_output* /*output*/) {
 }
 
 WaylandConnection::WaylandConnection() {
+  const char* named = std::getenv("WAYLAND_DISPLAY");
+  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+  // A socket named by a relative name lies in XDG_RUNTIME_DIR. Without it
+  // the library finds none and says so on stderr itself, a second line
+  // beside the program's own.
+  if (std::getenv("WAYLAND_SOCKET") == nullptr && (named == nullptr || named[0] != '/') &&
+      (runtimeDir == nullptr || runtimeDir[0] == '\0'))
+    throw std::runtime_error("cannot connect to a Wayland compositor: XDG_RUNTIME_DIR is not set");
   display_ = wl_display_connect(nullptr);
   if (display_ == nullptr) {
-    const char* named = std::getenv("WAYLAND_DISPLAY");
     throw std::runtime_error(
         std::string("cannot connect to a Wayland compositor: ") + std::strerror(errno) + " (" +
         (named != nullptr && *named != '\0' ? "WAYLAND_DISPLAY=" + std::string(named)

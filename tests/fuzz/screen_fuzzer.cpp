@@ -15,9 +15,10 @@
 // which shares no code with the engine): a pixel changed outside the damage
 // leaves the screen behind the picture, and a pixel painted wrong shows
 // either way. At every read, and at the end of every pass, the surface's
-// pixels must equal the picture too. And the replay must take over: the
-// third pass in a row of the same lines, at the same size and frame length,
-// paints every frame from what was learned and learns nothing. Any
+// pixels must equal the picture too. And the replay must take over: a
+// pass learns every other frame at most, so the third pass in a row of the
+// same lines, at the same size and frame length, replays every frame and
+// the fourth paints every frame from what was learned, learning nothing. Any
 // difference traps; ASan sees any write outside the pixels or into a
 // framebuffer the window has let go of.
 #include <algorithm>
@@ -238,7 +239,7 @@ class Window final : public PaceEnvironment {
   // PaceEnvironment
   Clock::time_point Now() override { return now_; }
   void SleepUntil(Clock::time_point when) override { now_ = std::max(now_, when); }
-  void FinishFrame() override { surface_.FinishFrame(); }
+  void FinishFrame() override { surface_.Flush(); }
   void PresentFrame() override {
     surface_.TakeDamageBands(bands_);
     std::erase_if(bands_, [](const TRect& rect) { return rect.Empty(); });
@@ -358,14 +359,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const PassReplay::Counts counts = window.Pass(lines, events, costPerLine);
     // Frames end by count, late or not: the same lines cut at the same
-    // places. The second pass follows the first's record and replays every
-    // frame (learning those it has not learned); from the third, all were.
+    // places. The second pass follows the first's record and learns every
+    // other frame; the third learns the rest and replays every frame; from
+    // the fourth, all were learned.
     const std::size_t frames = (lines.size() + frameLines - 1) / frameLines;
-    if (steadyPasses >= 2 && AllRecordable(lines)) {
+    if (steadyPasses >= 3 && AllRecordable(lines)) {
       if (counts.framesReplayed != frames)
         Fail("pass %d of the same lines replayed %zu of %zu frames", steadyPasses,
              counts.framesReplayed, frames);
-      if (steadyPasses >= 3 && counts.framesLearned != 0)
+      if (steadyPasses >= 4 && counts.framesLearned != 0)
         Fail("pass %d of the same lines learned %zu frames again", steadyPasses,
              counts.framesLearned);
     }
