@@ -20,7 +20,7 @@ CTEST := ctest --output-on-failure --timeout $(TEST_TIMEOUT)
 MAKEFLAGS += --no-print-directory
 
 .DEFAULT_GOAL := build
-.PHONY: build run test deb bench bench-pieces fuzz soak clean help packages packages-test
+.PHONY: build run test deb bench bench-pieces fuzz format soak clean help packages packages-test
 
 help:
 	@echo "make build   Release build into $(BUILD_DIR)/"
@@ -30,6 +30,7 @@ help:
 	@echo "make bench   build, then run the benchmarks"
 	@echo "make bench-pieces  what each optimisation buys the running program (about 25 minutes)"
 	@echo "make fuzz    run the fuzzers (tests/fuzz/run.sh; FUZZERS=\"screen arguments\" for some)"
+	@echo "make format  format the sources with clang-format (make test checks them)"
 	@echo "make soak    run the long-running check (tests/soak/run.sh)"
 	@echo "make clean   remove the build directories"
 
@@ -82,6 +83,9 @@ bench-pieces: build packages-test
 
 fuzz: packages-test
 	@bash tests/fuzz/run.sh $(FUZZERS)
+
+format: packages-test
+	@bash scripts/format.sh
 
 soak: packages-test build
 	@bash tests/soak/run.sh

@@ -7,8 +7,8 @@
 #   build  the compiler, CMake and the libraries the program, the headless
 #          renderer, the unit tests and the benchmarks link against (default)
 #   test   all of build, plus the X server, window manager, X tools, image
-#          tools, XScreenSaver and clang that the full test suite and the
-#          fuzzer use,
+#          tools, XScreenSaver, clang and clang-format that the full test suite,
+#          the fuzzers and the format check use,
 #          the Debian tools that make and check the package (dpkg-dev,
 #          lintian, man-db, xmllint), and the arm64 cross compiler and
 #          emulator of the arm64 tests
@@ -28,7 +28,7 @@ set -euo pipefail
 
 build_packages=(g++ cmake make pkg-config libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev
   libwayland-dev libxkbcommon-dev wayland-protocols libpng-dev libgtest-dev libbenchmark-dev)
-test_packages=(xvfb openbox xdotool wmctrl x11-utils imagemagick x11-apps clang libclang-rt-14-dev
+test_packages=(xvfb openbox xdotool wmctrl x11-utils imagemagick x11-apps clang libclang-rt-14-dev clang-format
   desktop-file-utils dpkg-dev lintian man-db libxml2-utils xscreensaver strace dbus-x11
   sway grim wtype jq g++-aarch64-linux-gnu qemu-user-static)
 bench_packages=(xvfb openbox util-linux xscreensaver-data-extra)
