@@ -22,6 +22,7 @@
 #include "platform/components/application.h"
 #include "platform/desktop/desktop_window_system.h"
 #include "platform/messages/program_messages.h"
+#include "platform/messages/usage_error.h"
 #include "platform/raster/raster_switches.h"
 #include "platform/saver/end_signals.h"
 #include "platform/saver/saver_options.h"
@@ -30,31 +31,30 @@ int main(int argc, char** argv) {
   // A host may end its saver a moment after starting it: from here on that
   // ends the program with status 0, never by the signal's default action.
   WatchEndSignals();
-  const ProgramArguments parsed = ParseProgramArguments(
-      std::vector<std::string>(argv + 1, argv + argc),
-      [](const char* name) -> const char* { return std::getenv(name); });
-  if (const auto* problem = std::get_if<std::string>(&parsed)) {
-    ReportProblem(*problem);
-    return 2;
-  }
-  if (std::holds_alternative<ProgramHelp>(parsed))
-    return WriteStandardOutput(kProgramUsage) ? 0 : 1;
-  // Ended before there is anything to show.
-  if (EndSignalled()) return 0;
-  if (const char* off = std::getenv("PELIMOR_PIECES_OFF")) {
-    const std::optional<RasterSwitches> switches = SwitchesOff(off);
-    if (!switches) {
-      ReportProblem("PELIMOR_PIECES_OFF names a piece not among " + SwitchNames());
-      return 2;
-    }
-    SetWindowSwitches(*switches);
-    figure::UseTrigonometryMemo(switches->trigonometryMemo);
-  }
   try {
+    const ProgramArguments parsed = ParseProgramArguments(
+        std::vector<std::string>(argv + 1, argv + argc),
+        [](const char* name) -> const char* { return std::getenv(name); });
+    if (std::holds_alternative<ProgramHelp>(parsed)) {
+      WriteStandardOutput(kProgramUsage);
+      return 0;
+    }
+    // Ended before there is anything to show.
+    if (EndSignalled()) return 0;
+    if (const char* off = std::getenv("PELIMOR_PIECES_OFF")) {
+      const std::optional<RasterSwitches> switches = SwitchesOff(off);
+      if (!switches)
+        throw UsageError("PELIMOR_PIECES_OFF names a piece not among " + SwitchNames());
+      SetWindowSwitches(*switches);
+      figure::UseTrigonometryMemo(switches->trigonometryMemo);
+    }
     const ProgramOptions& options = std::get<ProgramOptions>(parsed);
     Application->Initialize(CreateDesktopWindowSystem(kProgramIcon, options.host, options.layer));
     Application->CreateForm(Form1);
     Application->Run();
+  } catch (const UsageError& error) {
+    ReportProblem(error.what());
+    return 2;
   } catch (const std::exception& error) {
     Application->ShowException(error);
     return 1;

@@ -3,35 +3,31 @@
 // it, so the two pictures cannot drift apart.
 //
 //   pelimor-icon-png OUTPUT.png
-#include <cstdio>
+#include <cstdint>
+#include <exception>
+#include <stdexcept>
 #include <string>
-#include <variant>
 
-#include "app/pelimor.xpm"
-#include "tools/xpm_image.h"
+#include "platform/messages/program_messages.h"
+#include "platform/messages/usage_error.h"
 #include "tools/png_writer.h"
+#include "tools/program_icon_image.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: pelimor-icon-png OUTPUT.png\n", stderr);
-    return 2;
-  }
-  auto parsed = ParseXpm(pelimor_xpm);
-  if (const auto* problem = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "pelimor-icon-png: the icon is unreadable: %s\n", problem->c_str());
-    return 1;
-  }
-  const XpmImage& image = std::get<XpmImage>(parsed);
-  // The PNG has no alpha channel: a transparent pixel would turn black.
-  for (const std::uint32_t pixel : image.pixels) {
-    if ((pixel >> 24) != 0xFFu) {
-      std::fputs("pelimor-icon-png: the icon has transparent pixels\n", stderr);
-      return 1;
+  SetProgramName("pelimor-icon-png");
+  try {
+    if (argc != 2) throw UsageError("usage: pelimor-icon-png OUTPUT.png");
+    const XpmImage image = ReadProgramIcon();
+    // The PNG has no alpha channel: a transparent pixel would turn black.
+    for (const std::uint32_t pixel : image.pixels) {
+      if ((pixel >> 24) != 0xFFu) throw std::runtime_error("the icon has transparent pixels");
     }
-  }
-  const std::string problem = WritePng(argv[1], image.pixels.data(), image.width, image.height);
-  if (!problem.empty()) {
-    std::fprintf(stderr, "pelimor-icon-png: %s\n", problem.c_str());
+    WritePng(argv[1], image.pixels.data(), image.width, image.height);
+  } catch (const UsageError& error) {
+    ReportProblem(error.what());
+    return 2;
+  } catch (const std::exception& error) {
+    ReportProblem(error.what());
     return 1;
   }
   return 0;

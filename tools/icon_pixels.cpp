@@ -4,29 +4,26 @@
 // time. The build runs it.
 //
 //   pelimor-icon-pixels OUTPUT.cpp
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
 #include <string>
-#include <variant>
 
-#include "app/pelimor.xpm"
-#include "tools/xpm_image.h"
+#include "platform/messages/program_messages.h"
+#include "platform/messages/usage_error.h"
+#include "tools/program_icon_image.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: pelimor-icon-pixels OUTPUT.cpp\n", stderr);
-    return 2;
-  }
-  const auto parsed = ParseXpm(pelimor_xpm);
-  if (const auto* problem = std::get_if<std::string>(&parsed)) {
-    std::fprintf(stderr, "pelimor-icon-pixels: the icon is unreadable: %s\n", problem->c_str());
-    return 1;
-  }
-  const XpmImage& image = std::get<XpmImage>(parsed);
-  FILE* out = std::fopen(argv[1], "w");
-  if (out == nullptr) {
-    std::perror(argv[1]);
-    return 1;
-  }
+namespace {
+
+[[noreturn]] void CannotWrite(const char* path) {
+  throw std::runtime_error(std::string("cannot write ") + path + ": " + std::strerror(errno));
+}
+
+void WriteIconSource(const char* path, const XpmImage& image) {
+  FILE* out = std::fopen(path, "w");
+  if (out == nullptr) CannotWrite(path);
   std::fputs("// Made at build time from app/pelimor.xpm by pelimor-icon-pixels.\n"
              "#include \"app/program_icon.h\"\n\n"
              "namespace {\n\nconstexpr std::uint32_t kPixels[] = {\n",
@@ -38,8 +35,21 @@ int main(int argc, char** argv) {
   std::fprintf(out,
                "\n};\n\n}  // namespace\n\nconst WindowIcon kProgramIcon{%d, %d, kPixels};\n",
                static_cast<int>(image.width), static_cast<int>(image.height));
-  if (std::fclose(out) != 0) {
-    std::perror(argv[1]);
+  if (std::fclose(out) != 0) CannotWrite(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetProgramName("pelimor-icon-pixels");
+  try {
+    if (argc != 2) throw UsageError("usage: pelimor-icon-pixels OUTPUT.cpp");
+    WriteIconSource(argv[1], ReadProgramIcon());
+  } catch (const UsageError& error) {
+    ReportProblem(error.what());
+    return 2;
+  } catch (const std::exception& error) {
+    ReportProblem(error.what());
     return 1;
   }
   return 0;

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 
 #include "platform/messages/printable_text.h"
 
@@ -131,42 +132,43 @@ std::string FreshName(std::mt19937_64& random) {
 
 OutputFile::~OutputFile() { Abandon(); }
 
-std::string OutputFile::Problem(int error) const {
-  return "cannot write " + shownName_ + ": " + std::strerror(error);
+void OutputFile::Fail(int error) {
+  Abandon();
+  throw std::runtime_error("cannot write " + shownName_ + ": " + std::strerror(error));
 }
 
-std::string OutputFile::Open(const std::string& path) {
+void OutputFile::Open(const std::string& path) {
   buffer_.reserve(kBufferBytes);
   if (path == "-") {
     shownName_ = "standard output";
     descriptor_ = STDOUT_FILENO;
-    return {};
+    return;
   }
   shownName_ = PrintableText(path);
   Resolved resolved;
-  if (const int error = Resolve(path, resolved)) return Problem(error);
+  if (const int error = Resolve(path, resolved)) Fail(error);
   const mode_t type = resolved.status.st_mode & S_IFMT;
-  if (resolved.exists && type == S_IFDIR) return Problem(EISDIR);
+  if (resolved.exists && type == S_IFDIR) Fail(EISDIR);
   if (resolved.exists && type != S_IFREG) {
     // A device, a FIFO, a socket: written where it is. O_NOFOLLOW: a link
     // put there since it was looked at is not followed.
     descriptor_ = open(resolved.path.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor_ < 0) return Problem(errno);
+    if (descriptor_ < 0) Fail(errno);
     ownsDescriptor_ = true;
     struct stat opened {};
     // A regular file put there meanwhile would be written over in place.
     const int error = fstat(descriptor_, &opened) != 0 ? errno
                       : S_ISREG(opened.st_mode)        ? EBUSY
                                                        : 0;
-    if (error != 0) Abandon();
-    return error != 0 ? Problem(error) : std::string();
+    if (error != 0) Fail(error);
+    return;
   }
 
   target_ = LastPartOf(resolved.path);
-  if (target_.empty() || target_ == "." || target_ == "..") return Problem(EISDIR);
+  if (target_.empty() || target_ == "." || target_ == "..") Fail(EISDIR);
   // O_PATH: a folder one may write in but not list serves as well.
   directory_ = open(FolderOf(resolved.path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (directory_ < 0) return Problem(errno);  // nothing to undo yet
+  if (directory_ < 0) Fail(errno);  // nothing to undo yet
   if (resolved.exists) {
     permissions_ = resolved.status.st_mode & 0777u;
   } else {
@@ -197,15 +199,11 @@ std::string OutputFile::Open(const std::string& path) {
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (descriptor_ >= 0) {
       ownsDescriptor_ = true;
-      return {};
+      return;
     }
-    if (error != EEXIST) {
-      Abandon();
-      return Problem(error);
-    }
+    if (error != EEXIST) Fail(error);
   }
-  Abandon();
-  return Problem(EEXIST);
+  Fail(EEXIST);
 }
 
 void OutputFile::Write(const std::uint8_t* data, std::size_t size) {
@@ -238,7 +236,7 @@ bool OutputFile::Flush() {
   return error_ == 0;
 }
 
-std::string OutputFile::Commit() {
+void OutputFile::Commit() {
   if (error_ == 0) Flush();
   if (error_ == 0 && replacing_) {
     if (fchmod(descriptor_, permissions_) != 0) error_ = errno;
@@ -272,9 +270,8 @@ std::string OutputFile::Commit() {
     }
     sigprocmask(SIG_SETMASK, &previous, nullptr);
   }
-  const int error = error_;
+  if (error_ != 0) Fail(error_);
   Abandon();
-  return error == 0 ? std::string() : Problem(error);
 }
 
 void OutputFile::Abandon() {

@@ -16,7 +16,9 @@
 // - "-": standard output.
 // While the new file exists, SIGTERM, SIGINT and SIGHUP remove it before
 // they end the program; a file size limit (SIGXFSZ) is a write error like a
-// full disk. One output file is open at a time.
+// full disk. One output file is open at a time. What fails throws
+// std::runtime_error, "cannot write PATH: REASON" (or "standard output" for
+// PATH).
 #pragma once
 
 #include <cstddef>
@@ -32,19 +34,21 @@ class OutputFile {
   // Unless committed, removes the new file and leaves the name as it was.
   ~OutputFile();
 
-  // Opens `path` for writing; an empty string, or "cannot write PATH:
-  // REASON".
-  std::string Open(const std::string& path);
-  // Buffered; the first failure is kept, and later writes do nothing.
+  // Opens `path` for writing, or throws, leaving nothing behind.
+  void Open(const std::string& path);
+  // Buffered; the first failure is kept, and later writes do nothing. It
+  // never throws, since an encoder's C callbacks call it; Commit() throws
+  // the kept failure.
   void Write(const std::uint8_t* data, std::size_t size);
   bool Failed() const { return error_ != 0; }
-  // Everything is written: flushes it and puts the file in place. An empty
-  // string, or the problem as Open() says it.
-  std::string Commit();
+  // Everything is written: flushes it and puts the file in place. Throws
+  // when any of that, or an earlier write, failed; the new file is then
+  // removed and the name left as it was.
+  void Commit();
 
  private:
   bool Flush();
-  std::string Problem(int error) const;
+  [[noreturn]] void Fail(int error);
   void Abandon();
 
   std::string shownName_;  // the path as given, made printable, for messages

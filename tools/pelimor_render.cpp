@@ -7,14 +7,17 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/Unit1.h"
 #include "platform/components/application.h"
 #include "platform/headless/headless_window_system.h"
 #include "platform/messages/program_messages.h"
+#include "platform/messages/usage_error.h"
 #include "tools/png_writer.h"
 #include "tools/render_options.h"
 
@@ -35,8 +38,17 @@ std::string NotEnoughMemory(const RenderOptions& options) {
          " picture";
 }
 
-// The window, its passes and the picture written; the problem, if any.
-std::string Render(const RenderOptions& options) {
+// What is said of a failure: what it says, or, when memory ran out (or a
+// picture was larger than memory can be addressed), the size asked for.
+std::string Failure(const std::exception& error, const std::optional<RenderOptions>& options) {
+  const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr ||
+                      dynamic_cast<const std::length_error*>(&error) != nullptr;
+  if (!memory) return error.what();
+  return options ? NotEnoughMemory(*options) : "not enough memory";
+}
+
+// The window, its passes and the picture written; what fails throws.
+void Render(const RenderOptions& options) {
   Application->Initialize(
       std::make_unique<HeadlessWindowSystem>(options.outerSize, options.frame));
   Application->CreateForm(Form1);
@@ -54,36 +66,31 @@ std::string Render(const RenderOptions& options) {
 
   auto& host = static_cast<HeadlessWindowHost&>(*Form1->Host());
   DrawingSurface& surface = host.Surface();
-  return WritePng(options.output, surface.Pixels(), surface.Width(), surface.Height());
+  WritePng(options.output, surface.Pixels(), surface.Width(), surface.Height());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   SetProgramName("pelimor-render");
-  const RenderArguments parsed =
-      ParseRenderArguments(std::vector<std::string>(argv + 1, argv + argc));
-  if (const auto* problem = std::get_if<std::string>(&parsed)) {
-    ReportProblem(*problem + " (see --help)");
-    return kBadArguments;
-  }
-  if (std::holds_alternative<RenderHelp>(parsed))
-    return WriteStandardOutput(kRenderUsage) ? 0 : kFailed;
-  const RenderOptions& options = std::get<RenderOptions>(parsed);
-
-  std::string problem;
+  std::optional<RenderOptions> options;
   try {
-    problem = Render(options);
-  } catch (const std::bad_alloc&) {
-    problem = NotEnoughMemory(options);
-  } catch (const std::length_error&) {
-    // A picture larger than memory can be addressed.
-    problem = NotEnoughMemory(options);
+    const RenderArguments parsed =
+        ParseRenderArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (std::holds_alternative<RenderHelp>(parsed)) {
+      WriteStandardOutput(kRenderUsage);
+      return 0;
+    }
+    options = std::get<RenderOptions>(parsed);
+    Render(*options);
+  } catch (const UsageError& error) {
+    ReportProblem(error.what());
+    return kBadArguments;
   } catch (const std::exception& error) {
-    problem = error.what();
+    Application->Reset();
+    ReportProblem(Failure(error, options));
+    return kFailed;
   }
   Application->Reset();
-  if (problem.empty()) return 0;
-  ReportProblem(problem);
-  return kFailed;
+  return 0;
 }

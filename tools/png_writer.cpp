@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tools/output_file.h"
@@ -71,16 +73,18 @@ bool Encode(OutputFile& file, const std::uint32_t* pixels, std::int32_t width,
 
 }  // namespace
 
-std::string WritePng(const std::string& path, const std::uint32_t* pixels, std::int32_t width,
-                     std::int32_t height) {
-  if (width <= 0 || height <= 0) return "no pixels to write";
+void WritePng(const std::string& path, const std::uint32_t* pixels, std::int32_t width,
+              std::int32_t height) {
+  if (width <= 0 || height <= 0) throw std::runtime_error("no pixels to write");
   OutputFile file;
-  if (std::string problem = file.Open(path); !problem.empty()) return problem;
+  file.Open(path);
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   PngFailure failure;
   const bool encoded = Encode(file, pixels, width, height, row.data(), failure);
-  // A failed write is the file's to tell. Either way the file is abandoned
-  // unless it is complete, and whatever was at the path stays as it was.
-  if (!encoded && !file.Failed()) return "cannot encode the picture: " + failure.message;
-  return file.Commit();
+  // A failed write is the file's to tell, by Commit(). Either way the file
+  // is abandoned unless it is complete, and whatever was at the path stays
+  // as it was.
+  if (!encoded && !file.Failed())
+    throw std::runtime_error("cannot encode the picture: " + failure.message);
+  file.Commit();
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 // Writes `width` x `height` pixels (0x00RRGGBB, row-major) to `path` ("-"
-// for standard output). Returns an empty string on success, otherwise one
-// line saying what went wrong, which names the file and the reason.
-std::string WritePng(const std::string& path, const std::uint32_t* pixels, std::int32_t width,
+// for standard output). What fails throws std::runtime_error, one line that
+// names the file and the reason; whatever was at `path` is then as it was.
+void WritePng(const std::string& path, const std::uint32_t* pixels, std::int32_t width,
                      std::int32_t height);

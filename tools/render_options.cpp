@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/messages/printable_text.h"
+#include "platform/messages/usage_error.h"
 
 const char* const kRenderUsage =
     "usage: pelimor-render --size WxH [--frame L,T,R,B] [--passes N] --output FILE.png\n"
@@ -56,6 +57,11 @@ bool ParseFrame(std::string_view text, TFrameExtents& frame) {
   return true;
 }
 
+// Every complaint about the arguments points to the usage text.
+[[noreturn]] void BadArguments(const std::string& problem) {
+  throw UsageError(problem + " (see --help)");
+}
+
 }  // namespace
 
 RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) {
@@ -65,33 +71,34 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
     const std::string& option = arguments[i];
     if (option == "--help" || option == "-h") return RenderHelp{};
     if (option != "--size" && option != "--frame" && option != "--passes" && option != "--output")
-      return "unknown option '" + PrintableText(option) + "'";
-    if (i + 1 >= arguments.size()) return option + " needs a value";
+      BadArguments("unknown option '" + PrintableText(option) + "'");
+    if (i + 1 >= arguments.size()) BadArguments(option + " needs a value");
     const std::string& value = arguments[++i];
     const auto shown = [&value] { return PrintableText(value); };
     if (option == "--size") {
       if (!ParseSize(value, options.outerSize))
-        return "--size takes WxH, two positive whole numbers below 2^31, not '" + shown() + "'";
+        BadArguments("--size takes WxH, two positive whole numbers below 2^31, not '" + shown() +
+                     "'");
       haveSize = true;
     } else if (option == "--frame") {
       if (!ParseFrame(value, options.frame))
-        return "--frame takes L,T,R,B, four whole numbers from 0 below 2^31, not '" + shown() +
-               "'";
+        BadArguments("--frame takes L,T,R,B, four whole numbers from 0 below 2^31, not '" +
+                     shown() + "'");
     } else if (option == "--passes") {
       if (!ParseInteger(value, options.passes) || options.passes < 0)
-        return "--passes takes a whole number from 0, not '" + shown() + "'";
+        BadArguments("--passes takes a whole number from 0, not '" + shown() + "'");
     } else {
-      if (value.empty()) return "--output needs a file name";
+      if (value.empty()) BadArguments("--output needs a file name");
       options.output = value;
     }
   }
-  if (!haveSize) return std::string("--size WxH is required");
-  if (options.output.empty()) return std::string("--output FILE.png is required");
+  if (!haveSize) BadArguments("--size WxH is required");
+  if (options.output.empty()) BadArguments("--output FILE.png is required");
   const std::int64_t clientWidth =
       std::int64_t{options.outerSize.width} - options.frame.left - options.frame.right;
   const std::int64_t clientHeight =
       std::int64_t{options.outerSize.height} - options.frame.top - options.frame.bottom;
   if (clientWidth < 1 || clientHeight < 1)
-    return std::string("the frame leaves no client area inside the size");
+    BadArguments("the frame leaves no client area inside the size");
   return options;
 }

@@ -19,9 +19,11 @@ struct RenderOptions {
 
 struct RenderHelp {};
 
-// The options, a request for help, or one line saying what is wrong.
-using RenderArguments = std::variant<RenderOptions, RenderHelp, std::string>;
+// The options, or a request for help.
+using RenderArguments = std::variant<RenderOptions, RenderHelp>;
 
+// A bad argument throws UsageError (platform/messages/usage_error.h), one
+// line saying what is wrong and pointing to --help.
 RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments);
 
 extern const char* const kRenderUsage;

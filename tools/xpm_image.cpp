@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -77,28 +79,28 @@ std::optional<std::uint32_t> ColourValue(std::string_view value) {
   return std::nullopt;
 }
 
-std::string Numbered(std::string_view what, std::int32_t line) {
+[[noreturn]] void Unreadable(std::string_view what, std::int32_t line) {
   std::ostringstream out;
   out << "XPM line " << line << ": " << what;
-  return out.str();
+  throw std::runtime_error(out.str());
 }
 
 }  // namespace
 
-std::variant<XpmImage, std::string> ParseXpm(const char* const* lines) {
-  if (lines == nullptr || lines[0] == nullptr) return std::string("XPM image has no header");
+XpmImage ParseXpm(const char* const* lines) {
+  if (lines == nullptr || lines[0] == nullptr) throw std::runtime_error("XPM image has no header");
   const std::vector<std::string_view> header = Words(lines[0]);
   if (header.size() < 4)
-    return Numbered("the header needs width, height, colours and chars per pixel", 1);
+    Unreadable("the header needs width, height, colours and chars per pixel", 1);
   std::array<std::int32_t, 4> values{};
   for (std::size_t i = 0; i < values.size(); ++i) {
     const auto value = Number(header[i]);
-    if (!value || *value <= 0) return Numbered("the header's values must be positive numbers", 1);
+    if (!value || *value <= 0) Unreadable("the header's values must be positive numbers", 1);
     values[i] = *value;
   }
   const auto [width, height, colourCount, charsPerPixel] = values;
   if (width > kMaxSide || height > kMaxSide || colourCount > 4096 || charsPerPixel > 4) {
-    return Numbered("the header's values are too large for an icon", 1);
+    Unreadable("the header's values are too large for an icon", 1);
   }
 
   const auto cpp = static_cast<std::size_t>(charsPerPixel);
@@ -106,19 +108,19 @@ std::variant<XpmImage, std::string> ParseXpm(const char* const* lines) {
   for (std::int32_t c = 0; c < colourCount; ++c) {
     const std::int32_t lineNumber = 2 + c;
     const char* const text = lines[1 + c];
-    if (text == nullptr) return Numbered("a colour line is missing", lineNumber);
+    if (text == nullptr) Unreadable("a colour line is missing", lineNumber);
     const std::string_view line(text);
-    if (line.size() < cpp) return Numbered("the colour line is too short", lineNumber);
+    if (line.size() < cpp) Unreadable("the colour line is too short", lineNumber);
     const std::vector<std::string_view> keys = Words(line.substr(cpp));
     std::optional<std::uint32_t> colour;
     for (std::size_t k = 0; k + 1 < keys.size(); k += 2) {
       if (keys[k] == "c") {
         colour = ColourValue(keys[k + 1]);
         if (!colour)
-          return Numbered("unknown colour '" + std::string(keys[k + 1]) + "'", lineNumber);
+          Unreadable("unknown colour '" + std::string(keys[k + 1]) + "'", lineNumber);
       }
     }
-    if (!colour) return Numbered("the colour line has no 'c' colour", lineNumber);
+    if (!colour) Unreadable("the colour line has no 'c' colour", lineNumber);
     colours[std::string(line.substr(0, cpp))] = *colour;
   }
 
@@ -129,14 +131,14 @@ std::variant<XpmImage, std::string> ParseXpm(const char* const* lines) {
   for (std::int32_t y = 0; y < height; ++y) {
     const std::int32_t lineNumber = 2 + colourCount + y;
     const char* const text = lines[1 + colourCount + y];
-    if (text == nullptr) return Numbered("a pixel row is missing", lineNumber);
+    if (text == nullptr) Unreadable("a pixel row is missing", lineNumber);
     const std::string_view row(text);
     if (row.size() != cpp * static_cast<std::size_t>(width)) {
-      return Numbered("the pixel row's length does not match the width", lineNumber);
+      Unreadable("the pixel row's length does not match the width", lineNumber);
     }
     for (std::size_t x = 0; x < row.size(); x += cpp) {
       const auto found = colours.find(row.substr(x, cpp));
-      if (found == colours.end()) return Numbered("a pixel names no colour", lineNumber);
+      if (found == colours.end()) Unreadable("a pixel names no colour", lineNumber);
       image.pixels.push_back(found->second);
     }
   }

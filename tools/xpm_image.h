@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <variant>
 #include <vector>
 
 struct XpmImage {
@@ -15,7 +13,8 @@ struct XpmImage {
   std::vector<std::uint32_t> pixels;
 };
 
-// The image, or one line saying what is wrong with it. `lines` must hold at
-// least as many strings as its header promises; a missing one must be absent
-// from the header, not a null pointer beyond the array.
-std::variant<XpmImage, std::string> ParseXpm(const char* const* lines);
+// The image; an image it cannot read throws std::runtime_error, one line
+// saying what is wrong with it. `lines` must hold at least as many strings as
+// its header promises; a missing one must be absent from the header, not a
+// null pointer beyond the array.
+XpmImage ParseXpm(const char* const* lines);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "platform/messages/printable_text.h"
@@ -22,13 +23,12 @@ void ReportProblem(std::string_view message) {
   std::fflush(stderr);
 }
 
-bool WriteStandardOutput(std::string_view text) {
+void WriteStandardOutput(std::string_view text) {
   errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   const bool flushed = std::fflush(stdout) == 0;
-  if (written && flushed && std::ferror(stdout) == 0) return true;
+  if (written && flushed && std::ferror(stdout) == 0) return;
   const int error = errno;
-  ReportProblem(std::string("cannot write standard output: ") +
-                (error != 0 ? std::strerror(error) : "write error"));
-  return false;
+  throw std::runtime_error(std::string("cannot write standard output: ") +
+                           (error != 0 ? std::strerror(error) : "write error"));
 }

@@ -17,6 +17,7 @@ const char* ProgramName();
 // printable (printable_text.h) as a last guard.
 void ReportProblem(std::string_view message);
 
-// Writes `text` to standard output and flushes it. False, after reporting
-// the system's reason, when that fails; the program then ends with status 1.
-bool WriteStandardOutput(std::string_view text);
+// Writes `text` to standard output and flushes it. Throws std::runtime_error
+// ("cannot write standard output: REASON") when that fails; the program then
+// ends with status 1.
+void WriteStandardOutput(std::string_view text);

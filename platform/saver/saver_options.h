@@ -42,10 +42,13 @@ struct ProgramOptions {
 
 struct ProgramHelp {};
 
-// The options, a request for help, or one line saying what is wrong.
-using ProgramArguments = std::variant<ProgramOptions, ProgramHelp, std::string>;
+// The options, or a request for help.
+using ProgramArguments = std::variant<ProgramOptions, ProgramHelp>;
 
-// `environment` gives a variable's value, or null when it is not set.
+// `environment` gives a variable's value, or null when it is not set. A bad
+// argument, or a bad XSCREENSAVER_WINDOW where it is read, throws
+// UsageError (platform/messages/usage_error.h), one line saying what is
+// wrong.
 ProgramArguments ParseProgramArguments(
     const std::vector<std::string>& arguments,
     const std::function<const char*(const char*)>& environment);

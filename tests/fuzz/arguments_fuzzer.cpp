@@ -3,9 +3,10 @@
 // pass) and pelimor-render's (--size, --frame, --passes, --output), parsed
 // from the same arguments. The input is the arguments, split at zero bytes;
 // when its first byte is odd the first of them is the value of
-// XSCREENSAVER_WINDOW instead. Every input must give options, help, or one
-// line saying what is wrong, with no raw control character in it (checked
-// here by a reading of UTF-8 of the fuzzer's own); options must be what the
+// XSCREENSAVER_WINDOW instead. Every input must give options or help, or
+// throw a usage error whose message is one line with no raw control
+// character in it (checked here by a reading of UTF-8 of the fuzzer's own);
+// any other exception ends the run as a crash. Options must be what the
 // programs can use; the parsers may allocate only for the text they were
 // given, never for a size or a count written in it; and a window ID must be
 // read as the fuzzer's own reading of the hosts' rule reads it. Any
@@ -21,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/messages/usage_error.h"
 #include "platform/saver/saver_options.h"
 #include "tools/render_options.h"
 
@@ -47,19 +49,23 @@ void OnMalloc(const volatile void*, std::size_t size) {
 }
 void OnFree(const volatile void*) {}
 
-// Runs `parse` and checks what it allocated against the `bytes` of text it
-// was given: a block for each argument's copy, the vector of them, a
-// message of a few lines' length with an argument in it escaped (four
-// bytes for one).
+// Runs `parse` and checks what it allocated, whether it returns or throws,
+// against the `bytes` of text it was given: a block for each argument's
+// copy, the vector of them, a message of a few lines' length with an
+// argument in it escaped (four bytes for one), and the exception carrying it.
 template <class Parse>
 auto Allocating(std::size_t bytes, std::size_t arguments, Parse&& parse) {
+  struct Checked {
+    std::size_t largestAllowed;
+    ~Checked() {
+      allocations.counting = false;
+      if (allocations.largest > largestAllowed || allocations.total > 16 * largestAllowed)
+        Fail("the parser allocated more than its text needs", std::to_string(allocations.largest));
+    }
+  };
   allocations = {true, 0, 0};
-  auto result = parse();
-  allocations.counting = false;
-  const std::size_t largestAllowed = 4 * bytes + 32 * arguments + 1024;
-  if (allocations.largest > largestAllowed || allocations.total > 16 * largestAllowed)
-    Fail("the parser allocated more than its text needs", std::to_string(allocations.largest));
-  return result;
+  const Checked checked{4 * bytes + 32 * arguments + 1024};
+  return parse();
 }
 
 // The code point at text[at] and its length, or nothing for bytes that are
@@ -126,13 +132,17 @@ std::optional<std::uint32_t> ReadWindowId(std::string_view text) {
 
 void CheckProgram(const std::vector<std::string>& arguments,
                   const std::optional<std::string>& variable, std::size_t bytes) {
-  const ProgramArguments parsed = Allocating(bytes, arguments.size(), [&] {
-    return ParseProgramArguments(arguments, [&variable](const char* name) -> const char* {
-      return std::string_view(name) == "XSCREENSAVER_WINDOW" && variable ? variable->c_str()
-                                                                         : nullptr;
+  ProgramArguments parsed;
+  try {
+    parsed = Allocating(bytes, arguments.size(), [&] {
+      return ParseProgramArguments(arguments, [&variable](const char* name) -> const char* {
+        return std::string_view(name) == "XSCREENSAVER_WINDOW" && variable ? variable->c_str()
+                                                                           : nullptr;
+      });
     });
-  });
-  if (const auto* problem = std::get_if<std::string>(&parsed)) return CheckMessage(*problem, bytes);
+  } catch (const UsageError& problem) {
+    return CheckMessage(problem.what(), bytes);
+  }
   const auto* options = std::get_if<ProgramOptions>(&parsed);
   if (options == nullptr || !options->host) return;
   const HostWindow& host = *options->host;
@@ -149,9 +159,12 @@ void CheckProgram(const std::vector<std::string>& arguments,
 }
 
 void CheckRender(const std::vector<std::string>& arguments, std::size_t bytes) {
-  const RenderArguments parsed =
-      Allocating(bytes, arguments.size(), [&] { return ParseRenderArguments(arguments); });
-  if (const auto* problem = std::get_if<std::string>(&parsed)) return CheckMessage(*problem, bytes);
+  RenderArguments parsed;
+  try {
+    parsed = Allocating(bytes, arguments.size(), [&] { return ParseRenderArguments(arguments); });
+  } catch (const UsageError& problem) {
+    return CheckMessage(problem.what(), bytes);
+  }
   const auto* options = std::get_if<RenderOptions>(&parsed);
   if (options == nullptr) return;
   const TSize& size = options->outerSize;

@@ -1,5 +1,5 @@
 // The program's command line: which window each accepted command line draws
-// in, help, and the one-line complaint for each kind of bad argument.
+// in, help, and the usage error, one line, for each kind of bad argument.
 #include "platform/saver/saver_options.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "platform/messages/usage_error.h"
 
 namespace {
 
@@ -53,9 +55,13 @@ class AcceptedArguments : public testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedArguments, ChooseTheWindow) {
   const AcceptedCase& c = GetParam();
-  const ProgramArguments parsed = Parse(c.arguments, c.environment);
-  ASSERT_TRUE(std::holds_alternative<ProgramOptions>(parsed))
-      << (std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : "help");
+  ProgramArguments parsed;
+  try {
+    parsed = Parse(c.arguments, c.environment);
+  } catch (const UsageError& error) {
+    FAIL() << error.what();
+  }
+  ASSERT_TRUE(std::holds_alternative<ProgramOptions>(parsed)) << "help";
   const ProgramOptions& options = std::get<ProgramOptions>(parsed);
   EXPECT_EQ(options.layer, c.layer);
   ASSERT_EQ(options.host.has_value(), c.host.has_value());
@@ -152,11 +158,18 @@ class BadArguments : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadArguments, AreNamedOnOneLine) {
   const BadCase& c = GetParam();
-  const ProgramArguments parsed = Parse(c.arguments, c.environment);
-  ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
-  const std::string& problem = std::get<std::string>(parsed);
-  EXPECT_NE(problem.find(c.mention), std::string::npos) << problem;
-  EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+  EXPECT_THROW(
+      {
+        try {
+          Parse(c.arguments, c.environment);
+        } catch (const UsageError& error) {
+          const std::string problem = error.what();
+          EXPECT_NE(problem.find(c.mention), std::string::npos) << problem;
+          EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+          throw;
+        }
+      },
+      UsageError);
 }
 
 INSTANTIATE_TEST_SUITE_P(

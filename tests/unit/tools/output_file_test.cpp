@@ -3,8 +3,8 @@
 // touching nothing else in the folder; a symbolic link keeps being a link
 // while the file it names is replaced; a FIFO and character devices are
 // written directly and stay what they are; "-" is standard output; a write
-// that fails names the file and the reason and leaves the old file as it
-// was; a signal while the new file is written removes it. Every file, link,
+// that fails throws an error naming the file and the reason, and leaves the
+// old file as it was; a signal while the new file is written removes it. Every file, link,
 // FIFO and device node is made in the test's own folder.
 #include "tools/output_file.h"
 
@@ -27,6 +27,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The message of the error `act` throws; the test fails when it throws none.
+std::string Failure(const std::function<void()>& act) {
+  try {
+    act();
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "nothing was thrown";
+  return {};
+}
 
 constexpr int kWidth = 7;
 constexpr int kHeight = 5;
@@ -90,9 +102,13 @@ class OutputFileTest : public testing::Test {
     EXPECT_EQ(picture.pixels, Picture());
   }
 
-  std::string Write(const fs::path& path) const {
+  void Write(const fs::path& path) const {
     const std::vector<std::uint32_t> pixels = Picture();
-    return WritePng(path.string(), pixels.data(), kWidth, kHeight);
+    WritePng(path.string(), pixels.data(), kWidth, kHeight);
+  }
+  // The message of what writing to `path` throws.
+  std::string WriteFailure(const fs::path& path) const {
+    return Failure([&] { Write(path); });
   }
 
   // A character device like the machine's (major 1: memory devices), made
@@ -122,7 +138,7 @@ unsigned NewFilePermissions() {
 }
 
 TEST_F(OutputFileTest, ANewNameGetsTheUsualPermissions) {
-  ASSERT_EQ(Write(folder_ / "out.png"), "");
+  ASSERT_NO_THROW(Write(folder_ / "out.png"));
   ExpectPicture(folder_ / "out.png");
   EXPECT_EQ(Permissions(folder_ / "out.png"), NewFilePermissions());
   EXPECT_EQ(Names(), (std::set<std::string>{"out.png"}));
@@ -136,7 +152,7 @@ TEST_F(OutputFileTest, ARegularFileIsReplacedWholeAndKeepsItsPermissions) {
   Put(folder_ / "out.png.partial", "someone's file");
   Put(folder_ / "victim", "must stay");
   fs::create_symlink("victim", folder_ / "out.png.tmp");
-  ASSERT_EQ(Write(folder_ / "out.png"), "");
+  ASSERT_NO_THROW(Write(folder_ / "out.png"));
   ExpectPicture(folder_ / "out.png");
   EXPECT_EQ(Permissions(folder_ / "out.png"), 0640u);
   EXPECT_EQ(Contents(folder_ / "out.png.partial"), "someone's file");
@@ -150,8 +166,8 @@ TEST_F(OutputFileTest, TheLongestNameTheFolderTakesWorks) {
   const long longest = pathconf(folder_.c_str(), _PC_NAME_MAX);
   ASSERT_GT(longest, 8);
   const std::string name(static_cast<std::size_t>(longest), 'n');
-  ASSERT_EQ(Write(folder_ / name), "");
-  ASSERT_EQ(Write(folder_ / name), "");  // and replacing it
+  ASSERT_NO_THROW(Write(folder_ / name));
+  ASSERT_NO_THROW(Write(folder_ / name));  // and replacing it
   ExpectPicture(folder_ / name);
   EXPECT_EQ(Names(), (std::set<std::string>{name}));
 }
@@ -179,7 +195,7 @@ TEST_P(LinkTest, TheLinkStaysALinkAndItsFileIsReplaced) {
   };
   for (const auto& [link, target] : c.links) fs::create_symlink(written(target), folder_ / link);
   std::set<std::string> expected = Tree();
-  ASSERT_EQ(Write(folder_ / c.links.front().first), "");
+  ASSERT_NO_THROW(Write(folder_ / c.links.front().first));
   ExpectPicture(folder_ / c.file);
   for (const auto& [link, target] : c.links) {
     ASSERT_TRUE(fs::is_symlink(folder_ / link)) << link;
@@ -219,7 +235,7 @@ TEST_F(OutputFileTest, UnwritablePlacesNameTheFileAndTheReasonAndLeaveNothing) {
       {folder_ / "a.png", "Too many levels of symbolic links"},
   };
   for (const auto& [path, reason] : cases) {
-    EXPECT_EQ(Write(path), "cannot write " + path.string() + ": " + reason);
+    EXPECT_EQ(WriteFailure(path), "cannot write " + path.string() + ": " + reason);
   }
   EXPECT_EQ(Names(), before);
   EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
@@ -227,7 +243,7 @@ TEST_F(OutputFileTest, UnwritablePlacesNameTheFileAndTheReasonAndLeaveNothing) {
 
 TEST_F(OutputFileTest, AControlCharacterInTheNameIsEscapedInTheMessage) {
   EXPECT_EQ(
-      Write(folder_ / "missing\x1b[2J" / "out.png"),
+      WriteFailure(folder_ / "missing\x1b[2J" / "out.png"),
       "cannot write " + folder_.string() + "/missing\\x1b[2J/out.png: No such file or directory");
 }
 
@@ -239,9 +255,8 @@ TEST_F(OutputFileTest, AFifoIsWrittenDirectly) {
     std::ifstream in(fifo, std::ios::binary);
     received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   });
-  const std::string problem = Write(fifo);
+  EXPECT_NO_THROW(Write(fifo));
   reader.join();
-  EXPECT_EQ(problem, "");
   const ReadPicture picture = ReadPngBytes(received);
   ASSERT_TRUE(picture.read);
   EXPECT_EQ(picture.pixels, Picture());
@@ -253,12 +268,12 @@ TEST_F(OutputFileTest, CharacterDevicesAreWrittenDirectly) {
   const std::optional<fs::path> null = MakeDevice("null", 3);
   const std::optional<fs::path> full = MakeDevice("full", 7);
   if (!null || !full) GTEST_SKIP() << "this test may not make and open device nodes (needs root)";
-  EXPECT_EQ(Write(*null), "");
+  EXPECT_NO_THROW(Write(*null));
   // A full device: the file and the system's reason, and the device stays.
-  EXPECT_EQ(Write(*full), "cannot write " + full->string() + ": No space left on device");
+  EXPECT_EQ(WriteFailure(*full), "cannot write " + full->string() + ": No space left on device");
   // Through a link too, which stays.
   fs::create_symlink("full", folder_ / "link");
-  EXPECT_EQ(Write(folder_ / "link"),
+  EXPECT_EQ(WriteFailure(folder_ / "link"),
             "cannot write " + (folder_ / "link").string() + ": No space left on device");
   EXPECT_TRUE(fs::is_character_file(*null));
   EXPECT_TRUE(fs::is_character_file(*full));
@@ -266,26 +281,31 @@ TEST_F(OutputFileTest, CharacterDevicesAreWrittenDirectly) {
   EXPECT_EQ(Names(), (std::set<std::string>{"full", "link", "null"}));
 }
 
-// Runs `write` with standard output on `descriptor` (closed when -1).
-std::string WithStandardOutput(int descriptor, const std::function<std::string()>& write) {
+// Runs `write` with standard output on `descriptor` (closed when -1), and
+// puts it back whether `write` returns or throws.
+void WithStandardOutput(int descriptor, const std::function<void()>& write) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
   if (descriptor >= 0) dup2(descriptor, STDOUT_FILENO);
   else close(STDOUT_FILENO);
-  std::string problem = write();
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  return problem;
+  struct Restore {
+    int saved;
+    ~Restore() {
+      dup2(saved, STDOUT_FILENO);
+      close(saved);
+    }
+  } restore{saved};
+  write();
 }
 
 TEST_F(OutputFileTest, ADashIsStandardOutput) {
   const fs::path captured = folder_ / "captured.png";
   const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(file, 0);
-  EXPECT_EQ(WithStandardOutput(file, [this] { return Write("-"); }), "");
+  EXPECT_NO_THROW(WithStandardOutput(file, [this] { Write("-"); }));
   close(file);
   ExpectPicture(captured);
-  EXPECT_EQ(WithStandardOutput(-1, [this] { return Write("-"); }),
+  EXPECT_EQ(Failure([this] { WithStandardOutput(-1, [this] { Write("-"); }); }),
             "cannot write standard output: Bad file descriptor");
   EXPECT_EQ(Names(), (std::set<std::string>{"captured.png"}));
 }
@@ -299,7 +319,7 @@ TEST_F(OutputFileTest, AFailedWriteLeavesTheOldFile) {
   rlimit limit = previous;
   limit.rlim_cur = 40;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const std::string problem = Write(folder_ / "out.png");
+  const std::string problem = WriteFailure(folder_ / "out.png");
   setrlimit(RLIMIT_FSIZE, &previous);
   EXPECT_EQ(problem, "cannot write " + (folder_ / "out.png").string() + ": File too large");
   EXPECT_EQ(Contents(folder_ / "out.png"), "the old picture");
@@ -324,7 +344,11 @@ TEST_P(SignalTest, EndsTheProgramAndRemovesTheNewFile) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     OutputFile file;
-    if (!file.Open((folder_ / "out.png").string()).empty()) _exit(2);
+    try {
+      file.Open((folder_ / "out.png").string());
+    } catch (const std::runtime_error&) {
+      _exit(2);
+    }
     const std::uint8_t bytes[] = {1, 2, 3};
     file.Write(bytes, sizeof bytes);
     raise(GetParam().signal);
@@ -349,12 +373,12 @@ TEST_P(SignalTest, HandlersGoBackWhenTheFileIsInPlace) {
     sigemptyset(&before.sa_mask);
     sigaction(signal, &before, nullptr);
     OutputFile file;
-    ASSERT_EQ(file.Open((folder_ / "out.png").string()), "");
+    ASSERT_NO_THROW(file.Open((folder_ / "out.png").string()));
     struct sigaction during {};
     sigaction(signal, nullptr, &during);
     EXPECT_EQ(during.sa_handler == SIG_IGN, disposition == SIG_IGN);
     EXPECT_NE(during.sa_handler, SIG_DFL);
-    EXPECT_EQ(file.Commit(), "");
+    EXPECT_NO_THROW(file.Commit());
     struct sigaction after {};
     sigaction(signal, nullptr, &after);
     EXPECT_EQ(after.sa_handler, disposition);

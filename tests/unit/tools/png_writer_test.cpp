@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tests/unit/tools/png_file.h"
@@ -29,7 +31,7 @@ TEST_F(PngWriterTest, PixelsReadBackExactly) {
   const std::vector<std::uint32_t> pixels = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF,
                                              0x123456, 0xFFFFFF, 0x09D16C, 0x800080};
   const fs::path path = directory / "out.png";
-  ASSERT_EQ(WritePng(path, pixels.data(), 4, 2), "");
+  ASSERT_NO_THROW(WritePng(path, pixels.data(), 4, 2));
   const ReadPicture picture = ReadPngFile(path);
   ASSERT_TRUE(picture.read);
   EXPECT_EQ(picture.pixels, pixels);
@@ -42,8 +44,18 @@ TEST_F(PngWriterTest, UnwritablePlacesLeaveNothing) {
   const std::uint32_t pixel = 0;
   const fs::path paths[] = {directory / "missing" / "out.png", directory};
   for (const fs::path& path : paths) {
-    const std::string problem = WritePng(path, &pixel, 1, 1);
-    EXPECT_NE(problem.find("cannot write"), std::string::npos) << path;
+    EXPECT_THROW(
+        {
+          try {
+            WritePng(path, &pixel, 1, 1);
+          } catch (const std::runtime_error& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with("cannot write " + path.string()))
+                << error.what();
+            throw;
+          }
+        },
+        std::runtime_error)
+        << path;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 0);
 }

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <set>
-#include <string>
-#include <variant>
 
 #include "app/pelimor.xpm"
 #include "tools/xpm_image.h"
@@ -13,9 +11,8 @@
 namespace {
 
 TEST(Xpm, TheProgramsIconIs32By32InAtMost16Colours) {
-  auto result = ParseXpm(pelimor_xpm);
-  ASSERT_TRUE(std::holds_alternative<XpmImage>(result)) << std::get<std::string>(result);
-  const XpmImage& icon = std::get<XpmImage>(result);
+  // A reading that fails throws, and the test reports its message.
+  const XpmImage icon = ParseXpm(pelimor_xpm);
   EXPECT_EQ(icon.width, 32);
   EXPECT_EQ(icon.height, 32);
   ASSERT_EQ(icon.pixels.size(), 32u * 32u);

@@ -1,11 +1,13 @@
 // pelimor-render's arguments: what is accepted, and the one-line complaint
-// for each kind of bad argument.
+// (a usage error) for each kind of bad argument.
 #include "tools/render_options.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/messages/usage_error.h"
 
 namespace {
 
@@ -27,9 +29,13 @@ TEST(RenderOptionsTest, AcceptedArguments) {
       {{"--size", "10x10", "--frame", "9,0,0,9", "--output", "a.png"}, {10, 10}, {9, 0, 0, 9}, 1},
   };
   for (const Case& c : cases) {
-    const RenderArguments parsed = ParseRenderArguments(c.arguments);
-    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed))
-        << (std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : "help");
+    RenderArguments parsed;
+    try {
+      parsed = ParseRenderArguments(c.arguments);
+    } catch (const UsageError& error) {
+      FAIL() << error.what();
+    }
+    ASSERT_TRUE(std::holds_alternative<RenderOptions>(parsed)) << "help";
     const RenderOptions& options = std::get<RenderOptions>(parsed);
     EXPECT_EQ(options.outerSize, c.size);
     EXPECT_EQ(options.frame, c.frame);
@@ -78,11 +84,20 @@ TEST(RenderOptionsTest, BadArgumentsAreNamed) {
       {{"--\x07"}, "unknown option '--\\x07'"},
   };
   for (const Case& c : cases) {
-    const RenderArguments parsed = ParseRenderArguments(c.arguments);
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.mention;
-    const std::string& problem = std::get<std::string>(parsed);
-    EXPECT_NE(problem.find(c.mention), std::string::npos) << problem;
-    EXPECT_EQ(problem.find('\n'), std::string::npos);
+    EXPECT_THROW(
+        {
+          try {
+            ParseRenderArguments(c.arguments);
+          } catch (const UsageError& error) {
+            const std::string problem = error.what();
+            EXPECT_NE(problem.find(c.mention), std::string::npos) << problem;
+            EXPECT_TRUE(problem.ends_with(" (see --help)")) << problem;
+            EXPECT_EQ(problem.find('\n'), std::string::npos);
+            throw;
+          }
+        },
+        UsageError)
+        << c.mention;
   }
 }
 

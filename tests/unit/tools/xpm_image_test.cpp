@@ -6,19 +6,19 @@
 
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace {
 
 XpmImage Parsed(const std::vector<const char*>& lines) {
-  auto result = ParseXpm(lines.data());
-  if (const auto* problem = std::get_if<std::string>(&result)) {
-    ADD_FAILURE() << *problem;
+  try {
+    return ParseXpm(lines.data());
+  } catch (const std::runtime_error& error) {
+    ADD_FAILURE() << error.what();
     return {};
   }
-  return std::get<XpmImage>(result);
 }
 
 TEST(Xpm, ReadsEachKindOfColour) {
@@ -67,10 +67,17 @@ class XpmFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(XpmFaults, AreNamed) {
   const FaultCase& c = GetParam();
-  auto result = ParseXpm(c.lines.data());
-  ASSERT_TRUE(std::holds_alternative<std::string>(result));
-  EXPECT_NE(std::get<std::string>(result).find(c.mention), std::string::npos)
-      << std::get<std::string>(result);
+  EXPECT_THROW(
+      {
+        try {
+          ParseXpm(c.lines.data());
+        } catch (const std::runtime_error& error) {
+          const std::string problem = error.what();
+          EXPECT_NE(problem.find(c.mention), std::string::npos) << problem;
+          throw;
+        }
+      },
+      std::runtime_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
