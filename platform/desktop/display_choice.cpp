@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -23,6 +25,10 @@ std::optional<std::string> WaylandSocket(const Environment& environment) {
   return std::string(environment("XDG_RUNTIME_DIR")) + "/" + name;
 }
 
+[[noreturn]] void NoDisplay(const std::string& why) {
+  throw std::runtime_error("cannot open the display: " + why);
+}
+
 }  // namespace
 
 bool SocketExists(const std::string& path) {
@@ -30,27 +36,27 @@ bool SocketExists(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
-DisplayChoice ChooseDisplay(bool forHostWindow, const Environment& environment,
-                            const std::function<bool(const std::string&)>& socketExists) {
+DesktopDisplay ChooseDisplay(bool forHostWindow, const Environment& environment,
+                             const std::function<bool(const std::string&)>& socketExists) {
   const bool x11 = Named(environment, "DISPLAY");
   if (forHostWindow) {
-    if (x11) return {DesktopDisplay::kX11, ""};
-    return {std::nullopt, "DISPLAY is not set"};
+    if (x11) return DesktopDisplay::kX11;
+    NoDisplay("DISPLAY is not set");
   }
   if (Named(environment, "PELIMOR_DISPLAY")) {
     const std::string_view forced = environment("PELIMOR_DISPLAY");
-    if (forced == "wayland") return {DesktopDisplay::kWayland, ""};
+    if (forced == "wayland") return DesktopDisplay::kWayland;
     if (forced != "x11")
-      return {std::nullopt, "PELIMOR_DISPLAY is '" + std::string(forced) + "', not x11 or wayland"};
-    if (x11) return {DesktopDisplay::kX11, ""};
-    return {std::nullopt, "PELIMOR_DISPLAY is x11 but DISPLAY is not set"};
+      NoDisplay("PELIMOR_DISPLAY is '" + std::string(forced) + "', not x11 or wayland");
+    if (x11) return DesktopDisplay::kX11;
+    NoDisplay("PELIMOR_DISPLAY is x11 but DISPLAY is not set");
   }
   const bool wayland = Named(environment, "WAYLAND_DISPLAY");
   if (wayland) {
     const auto socket = WaylandSocket(environment);
-    if (socket && socketExists(*socket)) return {DesktopDisplay::kWayland, ""};
+    if (socket && socketExists(*socket)) return DesktopDisplay::kWayland;
   }
-  if (x11) return {DesktopDisplay::kX11, ""};
-  if (wayland) return {DesktopDisplay::kWayland, ""};
-  return {std::nullopt, "neither DISPLAY nor WAYLAND_DISPLAY is set"};
+  if (x11) return DesktopDisplay::kX11;
+  if (wayland) return DesktopDisplay::kWayland;
+  NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
 }

@@ -8,23 +8,17 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 enum class DesktopDisplay { kX11, kWayland };
-
-struct DisplayChoice {
-  // Nothing when there is no display to try; `problem` then says why.
-  std::optional<DesktopDisplay> display;
-  std::string problem;
-};
 
 // Whether `path` is a socket, for a compositor's: a look at the file system.
 bool SocketExists(const std::string& path);
 
 // `forHostWindow` for a host's window; `environment` gives a variable's
 // value, or null when it is not set; `socketExists` tells whether a
-// compositor listens at a path.
-DisplayChoice ChooseDisplay(
+// compositor listens at a path. When there is no display to try, throws
+// std::runtime_error: "cannot open the display: " and why.
+DesktopDisplay ChooseDisplay(
     bool forHostWindow, const std::function<const char*(const char*)>& environment,
     const std::function<bool(const std::string&)>& socketExists = SocketExists);

@@ -1,6 +1,7 @@
 // The choice of display: a host's window is an X window or nothing; the
 // program's own window takes a Wayland compositor whose socket is there,
-// then X11, then Wayland by name alone; PELIMOR_DISPLAY forces either.
+// then X11, then Wayland by name alone; PELIMOR_DISPLAY forces either; with
+// no display to try, the error says why.
 #include "platform/desktop/display_choice.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -20,7 +23,7 @@ struct ChoiceCase {
   bool forHostWindow;
   std::map<std::string, std::string> environment;
   std::optional<DesktopDisplay> display;
-  std::string problem;
+  std::string problem;  // when there is no display: why, as the error says it
 };
 
 class DisplayChoiceTest : public testing::TestWithParam<ChoiceCase> {};
@@ -30,15 +33,29 @@ const std::set<std::string> kSockets = {"/run/user/1000/wayland-1", "/tmp/sway.s
 
 TEST_P(DisplayChoiceTest, FollowsTheOrder) {
   const ChoiceCase& c = GetParam();
-  const DisplayChoice choice = ChooseDisplay(
-      c.forHostWindow,
-      [&](const char* name) -> const char* {
-        const auto found = c.environment.find(name);
-        return found == c.environment.end() ? nullptr : found->second.c_str();
+  const auto choose = [&c] {
+    return ChooseDisplay(
+        c.forHostWindow,
+        [&c](const char* name) -> const char* {
+          const auto found = c.environment.find(name);
+          return found == c.environment.end() ? nullptr : found->second.c_str();
+        },
+        [](const std::string& path) { return kSockets.contains(path); });
+  };
+  if (c.display) {
+    EXPECT_EQ(choose(), *c.display);
+    return;
+  }
+  EXPECT_THROW(
+      {
+        try {
+          choose();
+        } catch (const std::runtime_error& error) {
+          EXPECT_EQ(std::string(error.what()), "cannot open the display: " + c.problem);
+          throw;
+        }
       },
-      [](const std::string& path) { return kSockets.contains(path); });
-  EXPECT_EQ(choice.display, c.display);
-  EXPECT_EQ(choice.problem, c.problem);
+      std::runtime_error);
 }
 
 const std::string kNeither = "neither DISPLAY nor WAYLAND_DISPLAY is set";
