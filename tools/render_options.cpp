@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "platform/messages/printable_text.h"
@@ -58,8 +59,9 @@ bool ParseFrame(std::string_view text, TFrameExtents& frame) {
 }
 
 // Every complaint about the arguments points to the usage text.
-[[noreturn]] void BadArguments(const std::string& problem) {
-  throw UsageError(problem + " (see --help)");
+[[noreturn]] void BadArguments(std::string_view what, std::string_view shown = {},
+                               std::string_view after = {}) {
+  throw UsageError({what, shown, after, " (see --help)"});
 }
 
 }  // namespace
@@ -71,22 +73,22 @@ RenderArguments ParseRenderArguments(const std::vector<std::string>& arguments) 
     const std::string& option = arguments[i];
     if (option == "--help" || option == "-h") return RenderHelp{};
     if (option != "--size" && option != "--frame" && option != "--passes" && option != "--output")
-      BadArguments("unknown option '" + PrintableText(option) + "'");
-    if (i + 1 >= arguments.size()) BadArguments(option + " needs a value");
+      BadArguments("unknown option '", PrintableText(option), "'");
+    if (i + 1 >= arguments.size()) BadArguments(option, " needs a value");
     const std::string& value = arguments[++i];
     const auto shown = [&value] { return PrintableText(value); };
     if (option == "--size") {
       if (!ParseSize(value, options.outerSize))
-        BadArguments("--size takes WxH, two positive whole numbers below 2^31, not '" + shown() +
+        BadArguments("--size takes WxH, two positive whole numbers below 2^31, not '", shown(),
                      "'");
       haveSize = true;
     } else if (option == "--frame") {
       if (!ParseFrame(value, options.frame))
-        BadArguments("--frame takes L,T,R,B, four whole numbers from 0 below 2^31, not '" +
-                     shown() + "'");
+        BadArguments("--frame takes L,T,R,B, four whole numbers from 0 below 2^31, not '", shown(),
+                     "'");
     } else if (option == "--passes") {
       if (!ParseInteger(value, options.passes) || options.passes < 0)
-        BadArguments("--passes takes a whole number from 0, not '" + shown() + "'");
+        BadArguments("--passes takes a whole number from 0, not '", shown(), "'");
     } else {
       if (value.empty()) BadArguments("--output needs a file name");
       options.output = value;

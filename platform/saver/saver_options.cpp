@@ -94,15 +94,15 @@ ProgramArguments ParseProgramArguments(
     const std::string& argument = arguments[i];
     const auto name = OptionName(argument);
     const auto shown = [&argument] { return PrintableText(argument); };
-    if (!name) throw UsageError("unexpected argument '" + shown() + "' (see --help)");
+    if (!name) throw UsageError({"unexpected argument '", shown(), "' (see --help)"});
     if (*name == "-help" || *name == "-h") return ProgramHelp{};
     if (*name == "-window-id") {
-      if (i + 1 == arguments.size()) throw UsageError(shown() + " needs a window ID (see --help)");
+      if (i + 1 == arguments.size()) throw UsageError({shown(), " needs a window ID (see --help)"});
       const std::string& value = arguments[++i];
       const auto id = ParseWindowId(value);
       if (!id) {
-        throw UsageError(shown() + " takes a window ID, hexadecimal after 0x or decimal, not '" +
-                         PrintableText(value) + "'");
+        throw UsageError({shown(), " takes a window ID, hexadecimal after 0x or decimal, not '",
+                          PrintableText(value), "'"});
       }
       windowId = HostWindow{*id, argument};
     } else if (*name == "-root") {
@@ -111,21 +111,21 @@ ProgramArguments ParseProgramArguments(
       const ScreenLayer named =
           *name == "-background" ? ScreenLayer::kBackground : ScreenLayer::kOverlay;
       if (layer && *layer != named) {
-        throw UsageError(layerOption + " and " + argument + " cannot go together (see --help)");
+        throw UsageError({layerOption, " and ", argument, " cannot go together (see --help)"});
       }
       layer = named;
       layerOption = argument;
     } else if (*name == "-visual") {
-      if (i + 1 == arguments.size()) throw UsageError(shown() + " needs a value (see --help)");
+      if (i + 1 == arguments.size()) throw UsageError({shown(), " needs a value (see --help)"});
       ++i;
     } else if (*name != "-window" && !IsIgnored(*name)) {
-      throw UsageError("unknown option '" + shown() + "' (see --help)");
+      throw UsageError({"unknown option '", shown(), "' (see --help)"});
     }
   }
   if (layer && (windowId || root)) {
-    throw UsageError(layerOption + " draws on Wayland's outputs and cannot go with " +
-                     (windowId ? windowId->origin : std::string("-root")) +
-                     ", an X window (see --help)");
+    throw UsageError({layerOption, " draws on Wayland's outputs and cannot go with ",
+                      windowId ? std::string_view(windowId->origin) : "-root",
+                      ", an X window (see --help)"});
   }
   if (layer) return ProgramOptions{std::nullopt, layer};
   if (windowId) return ProgramOptions{windowId};
@@ -134,8 +134,8 @@ ProgramArguments ParseProgramArguments(
   if (named == nullptr || *named == '\0') return ProgramOptions{HostWindow{}};
   const auto id = ParseWindowId(named);
   if (!id) {
-    throw UsageError(std::string(kWindowVariable) + " holds no window ID: '" +
-                     PrintableText(named) + "' (hexadecimal after 0x or decimal)");
+    throw UsageError({kWindowVariable, " holds no window ID: '", PrintableText(named),
+                      "' (hexadecimal after 0x or decimal)"});
   }
   return ProgramOptions{HostWindow{*id, kWindowVariable}};
 }
