@@ -101,4 +101,4 @@ awk -v xp="$x11_program" -v xs="$x11_server" -v xm="$x11_peak" -v wp="$wl_progra
   }'
 status=$?
 [ "$status" -eq 0 ] && pass "Wayland window within its targets" || fail "Wayland window outside its targets"
-finish
+finish_checks

@@ -20,11 +20,7 @@ programs=("$@")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/lib/checks.sh"
 need() {
   command -v "$1" >/dev/null 2>&1 || {
     fail "$1 not found (package $2)"
@@ -212,8 +208,5 @@ else
   fail "the icon does not compile as C++: $(head -c 2000 "$work/cxx.log")"
 fi
 
-if [[ $failures -ne 0 ]]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "install: ${expected[*]}"
+((checks_failed)) || echo "install: ${expected[*]}"
+finish_checks

@@ -16,30 +16,18 @@ build_dir=$1 cpack=$2 version=$3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/lib/checks.sh"
 for tool in dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev lintian:lintian; do
-  if ! command -v "${tool%%:*}" >/dev/null 2>&1; then
-    echo "FAIL: ${tool%%:*} not found (package ${tool#*:})"
-    exit 1
-  fi
+  command -v "${tool%%:*}" >/dev/null 2>&1 || abort "${tool%%:*} not found (package ${tool#*:})"
 done
 
 # --- The package is made, under the name Debian gives it.
-if ! "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
-  echo "FAIL: cpack: $(tail -n 20 "$work/cpack.log")"
-  exit 1
-fi
+"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  abort "cpack: $(tail -n 20 "$work/cpack.log")"
 arch=$(dpkg --print-architecture)
 deb="$work/out/pelimor_${version}_${arch}.deb"
 made=$(cd "$work/out" && ls -- *.deb 2>/dev/null || true)
-if [[ "$made" != "${deb##*/}" ]]; then
-  echo "FAIL: cpack made '$made', not ${deb##*/}"
-  exit 1
-fi
+[[ "$made" == "${deb##*/}" ]] || abort "cpack made '$made', not ${deb##*/}"
 
 # --- lintian: no error and no warning (informational tags are counted, not failed).
 rc=0
@@ -96,12 +84,9 @@ actual=$(awk '$1 !~ /^d/ { $2 = $3 = $4 = $5 = ""; print }' "$work/contents" | t
 expected=$(sort -k2 <<<"$expected")
 [[ "$actual" == "$expected" ]] ||
   fail "the package's files differ:"$'\n'"$(diff <(echo "$expected") <(echo "$actual") || true)"
-awk '$2 != "root/root" { print "FAIL: not owned by root: " $0 }
-     $1 ~ /^d/ && $1 != "drwxr-xr-x" { print "FAIL: folder mode: " $0 }' "$work/contents" >"$work/owners"
-if [[ -s "$work/owners" ]]; then
-  cat "$work/owners"
-  failures=$((failures + 1))
-fi
+awk '$2 != "root/root" { print "not owned by root: " $0 }
+     $1 ~ /^d/ && $1 != "drwxr-xr-x" { print "folder mode: " $0 }' "$work/contents" >"$work/owners"
+[[ ! -s "$work/owners" ]] || fail "owners and folder modes:"$'\n'"$(cat "$work/owners")"
 
 # --- Unpacked, the programs run (through the hosts' link too) and print
 # their usage on standard output, naming their options, with no display to
@@ -123,8 +108,6 @@ usr/libexec/xscreensaver/pelimor pelimor -window-id -root
 usr/bin/pelimor-render pelimor-render --size --output
 COMMANDS
 
-if [[ $failures -ne 0 ]]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "package: ${deb##*/}, lintian clean; $(grep -c . "$work/lintian.log" || true) informational tag(s)"
+((checks_failed)) ||
+  echo "package: ${deb##*/}, lintian clean; $(grep -c . "$work/lintian.log" || true) informational tag(s)"
+finish_checks

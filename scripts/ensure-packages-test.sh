@@ -50,11 +50,9 @@ exec "\$@"
 EOF
 chmod +x "$fake"/*
 
-failures=0
-fail() {
-  echo "FAIL: $case_name: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/lib/checks.sh"
+# A failure names the case it is in.
+fail_case() { fail "$case_name: $*"; }
 
 # run NAME UID FLAGS EXPECTED_RC ARGS... ; FLAGS is a comma list of
 # sudo_ok, apt_fail, no_install, no_dpkg, extra=PKG. Leaves stderr in $err and
@@ -84,13 +82,13 @@ run() {
   [[ -e "$fake/dpkg-query.off" ]] && mv "$fake/dpkg-query.off" "$fake/dpkg-query"
   err=$(cat "$work/err")
   log=$(cat "$work/log")
-  [[ $rc -eq $expected_rc ]] || fail "exit $rc, expected $expected_rc; stderr: $err"
-  [[ ! -s "$work/out" ]] || fail "printed on stdout: $(cat "$work/out")"
+  [[ $rc -eq $expected_rc ]] || fail_case "exit $rc, expected $expected_rc; stderr: $err"
+  [[ ! -s "$work/out" ]] || fail_case "printed on stdout: $(cat "$work/out")"
 }
 
-expect_err() { [[ "$err" == *"$1"* ]] || fail "stderr lacks '$1': $err"; }
-expect_no_err() { [[ -z "$err" ]] || fail "stderr not empty: $err"; }
-expect_log() { [[ "$log" == "$1" ]] || fail "apt-get log is '$log', expected '$1'"; }
+expect_err() { [[ "$err" == *"$1"* ]] || fail_case "stderr lacks '$1': $err"; }
+expect_no_err() { [[ -z "$err" ]] || fail_case "stderr not empty: $err"; }
+expect_log() { [[ "$log" == "$1" ]] || fail_case "apt-get log is '$log', expected '$1'"; }
 install_line() { sed -n 's/^ *\(sudo \)\{0,1\}apt-get install -y //p' "$work/err"; }
 
 # Nothing installed: the printed line names every package of each set.
@@ -99,23 +97,23 @@ run "nothing installed, build set" 0 no_install 1 build
 build_set=$(install_line)
 for name in g++ cmake make pkg-config libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev \
   libwayland-dev libxkbcommon-dev wayland-protocols libpng-dev libgtest-dev libbenchmark-dev; do
-  [[ " $build_set " == *" $name "* ]] || fail "build set lacks $name: $build_set"
+  [[ " $build_set " == *" $name "* ]] || fail_case "build set lacks $name: $build_set"
 done
-[[ " $build_set " != *" xvfb "* ]] || fail "build set has test packages: $build_set"
+[[ " $build_set " != *" xvfb "* ]] || fail_case "build set has test packages: $build_set"
 run "nothing installed, test set" 0 no_install 1 test
 test_set=$(install_line)
 for name in $build_set xvfb openbox xdotool wmctrl x11-utils imagemagick x11-apps clang \
   libclang-rt-14-dev desktop-file-utils dpkg-dev lintian man-db libxml2-utils xscreensaver \
   strace dbus-x11 sway grim wtype jq; do
-  [[ " $test_set " == *" $name "* ]] || fail "test set lacks $name: $test_set"
+  [[ " $test_set " == *" $name "* ]] || fail_case "test set lacks $name: $test_set"
 done
 run "nothing installed, bench set" 0 no_install 1 bench
 bench_set=$(install_line)
 for name in $build_set xvfb openbox util-linux xscreensaver-data-extra; do
-  [[ " $bench_set " == *" $name "* ]] || fail "bench set lacks $name: $bench_set"
+  [[ " $bench_set " == *" $name "* ]] || fail_case "bench set lacks $name: $bench_set"
 done
 run "default set is build" 0 no_install 1
-[[ "$(install_line)" == "$build_set" ]] || fail "default set is '$(install_line)', not build"
+[[ "$(install_line)" == "$build_set" ]] || fail_case "default set is '$(install_line)', not build"
 
 # Everything installed.
 for name in $test_set; do echo "$name installed"; done >"$work/state"
@@ -151,17 +149,17 @@ for missing_state in config-files not-installed unknown; do
   run "test set, no sudo $suffix" 1000 - 1 test
   expect_log ""
   [[ "$(tail -n1 "$work/err")" == "  sudo apt-get install -y libpng-dev xdotool" ]] ||
-    fail "last line is '$(tail -n1 "$work/err")'"
+    fail_case "last line is '$(tail -n1 "$work/err")'"
 
   run "test set, told not to install $suffix" 0 no_install 1 test
   expect_log ""
   [[ "$(tail -n1 "$work/err")" == "  apt-get install -y libpng-dev xdotool" ]] ||
-    fail "last line is '$(tail -n1 "$work/err")'"
+    fail_case "last line is '$(tail -n1 "$work/err")'"
 
   run "test set, install fails $suffix" 0 apt_fail 1 test
   expect_err "could not install: libpng-dev xdotool"
   [[ "$(tail -n1 "$work/err")" == "  apt-get install -y libpng-dev xdotool" ]] ||
-    fail "last line is '$(tail -n1 "$work/err")'"
+    fail_case "last line is '$(tail -n1 "$work/err")'"
 done
 
 # Extra packages, by argument and by environment.
@@ -170,9 +168,9 @@ echo "hello installed" >>"$work/state"
 run "extra argument, installed" 0 - 0 build hello
 expect_log ""
 run "extra argument, missing" 0 no_install 1 build hello pelimor-none
-[[ "$(install_line)" == "pelimor-none" ]] || fail "install line '$(install_line)'"
+[[ "$(install_line)" == "pelimor-none" ]] || fail_case "install line '$(install_line)'"
 run "extra from environment, missing" 0 no_install,extra=pelimor-none 1 test
-[[ "$(install_line)" == "pelimor-none" ]] || fail "install line '$(install_line)'"
+[[ "$(install_line)" == "pelimor-none" ]] || fail_case "install line '$(install_line)'"
 
 # Bad arguments.
 run "unknown set" 0 - 2 everything
@@ -187,8 +185,4 @@ run "no dpkg-query" 0 no_dpkg 0 build
 expect_err "not a Debian system"
 expect_log ""
 
-if [[ $failures -ne 0 ]]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "ensure-packages.sh: all cases pass"
+finish_checks

@@ -10,16 +10,7 @@ set -u
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passed=0
-
-expect() {  # name condition...
-  local name=$1
-  shift
-  if "$@"; then passed=$((passed + 1)); else echo "FAIL $name"; failures=$((failures + 1)); fi
-}
-
-no_raw_controls() { ! LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' "$1"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 
 # Runs the program with no display; its status in $status.
 run() {
@@ -28,20 +19,20 @@ run() {
 }
 
 run --help
-expect "help: status 0" test "$status" -eq 0
-expect "help: usage shown" grep -q -- "-window-id ID" "$work/out"
+check "help: status 0" test "$status" -eq 0
+check "help: usage shown" grep -q -- "-window-id ID" "$work/out"
 env -u DISPLAY "$program" --help >&- 2>"$work/err"
-expect "help to a closed stdout: status 1" test $? -eq 1
-expect "help to a closed stdout: named" grep -qxF "pelimor: cannot write standard output: Bad file descriptor" "$work/err"
+check "help to a closed stdout: status 1" test $? -eq 1
+check "help to a closed stdout: named" grep -qxF "pelimor: cannot write standard output: Bad file descriptor" "$work/err"
 if mknod "$work/full" c 1 7 2>/dev/null && ! : >"$work/full" 2>/dev/null; then
   rm -f "$work/full"
 fi
 if [ -c "$work/full" ]; then
   "$program" --help >"$work/full" 2>"$work/err"
-  expect "help to a full device: status 1" test $? -eq 1
-  expect "help to a full device: named" grep -qxF "pelimor: cannot write standard output: No space left on device" "$work/err"
+  check "help to a full device: status 1" test $? -eq 1
+  check "help to a full device: named" grep -qxF "pelimor: cannot write standard output: No space left on device" "$work/err"
 else
-  echo "SKIP help to a full device: this test may not make device nodes (needs root)"
+  skip "help to a full device: this test may not make device nodes (needs root)"
 fi
 
 # Bad arguments: status 2, one line, escaped.
@@ -49,10 +40,10 @@ bad() {  # name expected-line args...
   local name=$1 line=$2
   shift 2
   run "$@"
-  expect "$name: status 2" test "$status" -eq 2
-  expect "$name: the line" grep -qxF -- "$line" "$work/err"
-  expect "$name: one line" test "$(wc -l <"$work/err")" -eq 1
-  expect "$name: no raw control character" no_raw_controls "$work/err"
+  check "$name: status 2" test "$status" -eq 2
+  check "$name: the line" grep -qxF -- "$line" "$work/err"
+  check "$name: one line" one_line "$work/err"
+  check "$name: no raw control character" no_raw_controls "$work/err"
 }
 bad "unknown option" "pelimor: unknown option '--colour' (see --help)" --colour
 bad "escape sequence" "pelimor: unknown option '--\\x1b]2;owned\\x07' (see --help)" $'--\e]2;owned\a'
@@ -60,12 +51,12 @@ bad "newline" "pelimor: unexpected argument 'x\\npelimor: fake' (see --help)" $'
 bad "window id" "pelimor: -window-id takes a window ID, hexadecimal after 0x or decimal, not '0x\\x9b'" \
   -window-id $'0x\x9b'
 XSCREENSAVER_WINDOW=$'\e[31m7' run -root
-expect "variable: status 2" test "$status" -eq 2
-expect "variable: escaped" grep -qF "XSCREENSAVER_WINDOW holds no window ID: '\\x1b[31m7'" "$work/err"
+check "variable: status 2" test "$status" -eq 2
+check "variable: escaped" grep -qF "XSCREENSAVER_WINDOW holds no window ID: '\\x1b[31m7'" "$work/err"
 
 # Without a display the program ends with status 1 ...
 run -root
-expect "no display: status 1" test "$status" -eq 1
+check "no display: status 1" test "$status" -eq 1
 # ... but an end signal that came before anything was set up ends it with 0.
 # The signal is sent while blocked, and exec keeps it pending and blocked:
 # it comes the moment the program lets it through, which it must do from the
@@ -75,9 +66,8 @@ for signal in TERM INT HUP; do
     'sigprocmask(SIG_BLOCK, POSIX::SigSet->new(&{"POSIX::SIG$ARGV[0]"})) or die;
      kill $ARGV[0], $$; shift; exec @ARGV or die' "$signal" "$program" -root >"$work/out" 2>"$work/err"
   status=$?
-  expect "SIG$signal before the start: status 0 (got $status)" test "$status" -eq 0
-  expect "SIG$signal before the start: nothing said" test ! -s "$work/err"
+  check "SIG$signal before the start: status 0 (got $status)" test "$status" -eq 0
+  check "SIG$signal before the start: nothing said" test ! -s "$work/err"
 done
 
-echo "$passed passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish_checks

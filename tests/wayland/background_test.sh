@@ -108,4 +108,4 @@ if wait_for_exit 30000; then
 else
   fail "SIGTERM did not end it"
 fi
-finish
+finish_checks

@@ -11,7 +11,7 @@
 #   start_sway [WxH]         # headless sway with one output, HEADLESS-1
 #   start_pelimor [ARG...]   # sets $program_pid
 #   wait_for_view            # the program's window mapped; sets $shot_geometry
-#   check ... / finish       # as in the X11 harness
+#   check ... / finish_checks   # as in the X11 harness (tests/lib/checks.sh)
 #
 # Pictures are grim's, as raw RGB (PPM) in files the X11 helpers name .xwd;
 # `shot` takes $shot_geometry ("X,Y WxH" on the layout) or $shot_output
@@ -179,9 +179,6 @@ same_as_picture() {
 reference_size() {
   printf -v "reference_args_$1" '%s' "--size ${2}x$3 --frame 0,0,0,0"
 }
-
-# wayland_stderr_line: the program wrote exactly one line on stderr.
-one_line_on_stderr() { [ "$(wc -l <"$work/stderr")" -eq 1 ]; }
 
 # add_output WIDTHxHEIGHT X: a new headless output of that size at X on the
 # layout, right of the others; sets $added_output to its name.

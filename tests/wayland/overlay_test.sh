@@ -87,11 +87,11 @@ for option in --overlay --background; do
   WAYLAND_DISPLAY=pelimor-no-such-compositor start_pelimor "$option"
   if wait_for_exit 30000; then
     check "$option with no compositor: status 1 (got $exit_status)" test "$exit_status" -eq 1
-    check "... and one line saying so" eval 'one_line_on_stderr && grep -q "Wayland compositor" "$work/stderr"'
+    check "... and one line saying so" eval 'one_line "$work/stderr" && grep -q "Wayland compositor" "$work/stderr"'
     log "stderr: $(cat "$work/stderr")"
   else
     fail "$option with no compositor is still running"
     stop_program
   fi
 done
-finish
+finish_checks

@@ -137,10 +137,10 @@ wait_for_busy 180000
 stop_sway
 if wait_for_exit 30000; then
   check "the compositor killed ends it with status 1 (got $exit_status)" test "$exit_status" -eq 1
-  check "... saying so in one line" one_line_on_stderr
+  check "... saying so in one line" one_line "$work/stderr"
   log "stderr: $(cat "$work/stderr")"
 else
   fail "still running after the compositor was killed"
   stop_program
 fi
-finish
+finish_checks

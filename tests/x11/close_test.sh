@@ -39,4 +39,4 @@ for signal in TERM INT HUP; do
   ends_with_zero "SIG$signal"
 done
 quiet_stderr "nothing on stderr from a normal end"
-finish
+finish_checks

@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/harness.sh" "$@"
 # itself with status 1 and one stderr line containing MENTION.
 expect_failure() {
   ended_with "$1" 1 "$2"
-  [ "$failures" -eq 0 ] || log "stderr: $(cat "$work/stderr")"
+  [ "$checks_failed" -eq 0 ] || log "stderr: $(cat "$work/stderr")"
 }
 
 need_tools
@@ -65,4 +65,4 @@ done
 stop_display
 expect_failure "display lost during a pass" "lost the connection to the display"
 check "display lost during a pass: ended within 3 s" test "$exit_ms" -le $((lost_ms + 3000))
-finish
+finish_checks

@@ -55,4 +55,4 @@ start_host killer --no-window
 start_maximized
 host_command killer "destroy $window" >/dev/null
 ends "its own window destroyed by another client" 1 "destroyed" "$(now_ms)"
-finish
+finish_checks

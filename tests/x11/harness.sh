@@ -8,8 +8,8 @@
 #   start_desktop                 # Xvfb + openbox
 #   start_program                 # sets $program_pid
 #   wait_for_window               # sets $window
-#   check "what" <command...>     # counts a failure, goes on
-#   finish                        # exits 1 if anything failed
+#   check "what" <command...>     # counts a failure, goes on (tests/lib/checks.sh)
+#   finish_checks                 # exits 1 if anything failed
 #
 # The tests wait for what they can see: the window mapped, the program busy
 # or idle, the picture changing or standing still, the process gone. A busy
@@ -31,9 +31,9 @@ readonly caption_pattern='^\[Kiv\]Pelimor Screensaver$'
 # other work still lets it run well within this.
 readonly quiet_ms=300
 
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
+
 work=$(mktemp -d)
-failures=0
-passed=0
 started_pids=()  # in start order; stopped in reverse
 program_pid=
 window=
@@ -57,34 +57,8 @@ trap 'exit 2' INT TERM
 
 log() { echo "$(date +%T.%3N) $*"; }
 
-fail() {
-  log "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-pass() {
-  log "ok: $*"
-  passed=$((passed + 1))
-}
-
-# check DESCRIPTION COMMAND...: the command's success is the check's.
-check() {
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
-
-finish() {
-  log "$passed passed, $failures failed"
-  [ "$failures" -eq 0 ]
-  exit $?
-}
-
-# Gives up the whole script: nothing after this can be checked.
-abort() {
-  fail "$*"
-  finish
-}
+# Results are stamped with the time, as the rest of the log.
+check_report() { log "$*"; }
 
 # The loops below look many times a second; the clock, the pause and the
 # look at a process are shell builtins, so that a loaded machine, where
@@ -407,7 +381,7 @@ ended_with() {
   if [ "$mention" = - ]; then
     quiet_stderr "$what: nothing on stderr"
   else
-    check "$what: one line on stderr" test "$(wc -l <"$work/stderr")" -eq 1
+    check "$what: one line on stderr" one_line "$work/stderr"
     check "$what: it says '$mention'" grep -qF -- "$mention" "$work/stderr"
   fi
 }

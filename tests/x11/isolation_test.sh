@@ -97,4 +97,4 @@ host_command main destroy >/dev/null
 look_with=looker look_at=$root
 traced root -root
 kept_clean root "$root" 0
-finish
+finish_checks

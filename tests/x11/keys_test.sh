@@ -34,4 +34,4 @@ for keys in Return shift+Return ctrl+Return alt+Return KP_Enter; do
     stop_program
   fi
 done
-finish
+finish_checks

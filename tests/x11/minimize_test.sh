@@ -91,4 +91,4 @@ else
 fi
 quiet_stderr "nothing on stderr"
 enter_ends_it "Enter"
-finish
+finish_checks

@@ -136,4 +136,4 @@ for interruption in Return SIGTERM SIGINT SIGHUP; do
   done
   [ -n "$told" ] || fail "$interruption during a pass: no run could tell, in five starts"
 done
-finish
+finish_checks

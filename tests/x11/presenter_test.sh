@@ -24,4 +24,4 @@ for depth in 16 24 30; do
   check "each pixel as a visual of depth $depth holds it" "$checker" converted
   stop_display
 done
-finish
+finish_checks

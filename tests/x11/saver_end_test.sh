@@ -133,4 +133,4 @@ for arguments in "" -window --window; do
   check "'pelimor $arguments' opens the window, maximized" wait_until 3000 maximized
   enter_ends_it "Enter in 'pelimor $arguments'"
 done
-finish
+finish_checks

@@ -196,4 +196,4 @@ check "no window of its own on the root window" \
   eval '[ "$(xwininfo -root -children | grep -c "^ *0x")" = 0 ]'
 quiet_stderr "nothing on stderr on the root window"
 stop_saver
-finish
+finish_checks

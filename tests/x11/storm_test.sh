@@ -161,4 +161,4 @@ else
 fi
 quiet_stderr "nothing on stderr"
 enter_ends_it "Enter after the storm"
-finish
+finish_checks

@@ -62,4 +62,4 @@ log "display $DISPLAY (800x600x8)"
 refuses "an 8-bit screen, its own window"
 refuses "an 8-bit screen, the root window" -root
 stop_display
-finish
+finish_checks

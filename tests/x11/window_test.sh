@@ -260,4 +260,4 @@ if wait_for_exit 30000; then
 else
   fail "still running after the close button"
 fi
-finish
+finish_checks

@@ -92,5 +92,5 @@ fi
 check "started once in all" test "$(forked | wc -l)" -eq 1
 check "nothing from the program in the daemon's log" eval '! grep -q "^pelimor" "$home/log"'
 check "the daemon saw no abnormal end" eval '! grep -q "exited abnormally" "$home/log"'
-if [ "$failures" -ne 0 ]; then log "XScreenSaver's log:"; tail -20 "$home/log"; fi
-finish
+if [ "$checks_failed" -ne 0 ]; then log "XScreenSaver's log:"; tail -20 "$home/log"; fi
+finish_checks
