@@ -3,30 +3,17 @@
 // pen, and FormKeyDown ending the program on Enter and on nothing else.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "app/Unit1.h"
-#include "platform/components/application.h"
-#include "platform/headless/headless_window_system.h"
 #include "tests/unit/raster/raster_printing.h"
+#include "tests/unit/support/headless_application.h"
 
 namespace {
 
-class ProgramWindowTest : public ::testing::Test {
- protected:
-  // An 800 x 600 screen whose windows have no frame.
-  void SetUp() override {
-    Application->Initialize(
-        std::make_unique<HeadlessWindowSystem>(TSize{800, 600}, TFrameExtents{}));
-  }
-  void TearDown() override {
-    Application->Reset();
-    Form1 = nullptr;
-  }
-};
+// On an 800 x 600 screen whose windows have no frame.
+using ProgramWindowTest = HeadlessApplicationTest;
 
 TEST_F(ProgramWindowTest, TheProgramsOwnDescriptionGivesItsSettings) {
-  Application->CreateForm(Form1);
+  CreateForm(Form1);
   EXPECT_EQ(Form1->Name, "Form1");
   EXPECT_EQ(Form1->Caption, "[Kiv]Pelimor Screensaver");
   EXPECT_EQ(Form1->Left, 211);
@@ -55,7 +42,7 @@ TEST_F(ProgramWindowTest, TheProgramsOwnDescriptionGivesItsSettings) {
 }
 
 TEST_F(ProgramWindowTest, FormCreateParksABlackPenAtTheCentreOfTheStoredSize) {
-  Application->CreateForm(Form1);
+  CreateForm(Form1);
   EXPECT_EQ(Form1->Canvas->Pen->Color, clBlack);
   EXPECT_EQ(Form1->Canvas->PenPos(), (TPoint{348, 240}));
 }
@@ -77,14 +64,12 @@ TEST_F(ProgramWindowTest, EnterClosesTheMainWindowAndStopsTheTimer) {
       {13 + 256, {}, false},
   };
   for (const Case& c : cases) {
-    Application->Initialize(
-        std::make_unique<HeadlessWindowSystem>(TSize{800, 600}, TFrameExtents{}));
-    Application->CreateForm(Form1);
+    StartApplication({800, 600});
+    CreateForm(Form1);
     Form1->KeyDown(c.key, c.shift);
     EXPECT_EQ(Application->Terminated(), c.ends) << "key " << c.key;
     EXPECT_EQ(Form1->Timer1->Enabled(), !c.ends) << "key " << c.key;
-    EXPECT_EQ(static_cast<HeadlessWindowHost*>(Form1->Host())->Shown(), !c.ends);
-    Application->Reset();
+    EXPECT_EQ(HeadlessHost(*Form1).Shown(), !c.ends);
   }
 }
 

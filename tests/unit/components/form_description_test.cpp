@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@
 #include "platform/components/application.h"
 #include "platform/components/form.h"
 #include "platform/components/timer.h"
-#include "platform/headless/headless_window_system.h"
+#include "tests/unit/support/headless_application.h"
 
 namespace {
 
@@ -58,20 +57,12 @@ void TTestForm::FormCreate(TObject* sender) {
   events.push_back(std::string("create") + (TestForm == this ? " ref" : "") +
                    (Timer1 != nullptr && Timer1->NextDue() ? " timer" : "") +
                    (sender == this ? " sender" : "") +
-                   (static_cast<HeadlessWindowHost*>(Host())->Shown() ? " shown" : ""));
+                   (HeadlessHost(*this).Shown() ? " shown" : ""));
   if (throwInCreate) throw std::runtime_error("boom in create");
 }
 
-class FormDescriptionTest : public ::testing::Test {
+class FormDescriptionTest : public HeadlessApplicationTest {
  protected:
-  void SetUp() override {
-    Application->Initialize(
-        std::make_unique<HeadlessWindowSystem>(TSize{800, 600}, TFrameExtents{}));
-  }
-  void TearDown() override {
-    Application->Reset();
-    TestForm = nullptr;
-  }
   static std::string Form(const std::string& body) {
     return "object TestForm: TTestForm\n" + body + "end\n";
   }
@@ -81,17 +72,17 @@ TEST_F(FormDescriptionTest, StartUpOrderIsReferenceSettingsCreateThenShow) {
   TTestForm::description = Form(
       "  Visible = True\n  OnCreate = FormCreate\n"
       "  object Timer1: TTimer\n    Interval = 100\n    OnTimer = Timer1Timer\n  end\n");
-  Application->CreateForm(TestForm);
+  CreateForm(TestForm);
   ASSERT_EQ(TestForm->events.size(), 1u);
   EXPECT_EQ(TestForm->events[0], "create ref timer sender");
-  EXPECT_TRUE(static_cast<HeadlessWindowHost*>(TestForm->Host())->Shown());
+  EXPECT_TRUE(HeadlessHost(*TestForm).Shown());
 }
 
 TEST_F(FormDescriptionTest, ValuesOfEveryKindAreRead) {
   TTestForm::description = Form(
       "  Caption = 'It''s here'\n  Width = -5\n  Font.Style = [fsBold, fsItalic]\n"
       "  Color = 255\n  // a comment line\n\n  WindowState = wsNormal\n");
-  Application->CreateForm(TestForm);
+  CreateForm(TestForm);
   EXPECT_EQ(TestForm->Caption, "It's here");
   EXPECT_EQ(TestForm->RestoredSize().width, -5);
   EXPECT_TRUE(TestForm->Font.Bold);
@@ -135,7 +126,7 @@ TEST_F(FormDescriptionTest, FaultsNameTheirLine) {
   for (const Case& c : cases) {
     TTestForm::description = c.text;
     try {
-      Application->CreateForm(TestForm);
+      CreateForm(TestForm);
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const FormDescriptionError& error) {
       EXPECT_EQ(error.Line(), c.line) << c.text;
@@ -151,11 +142,11 @@ TEST_F(FormDescriptionTest, AnExceptionInFormCreateIsShownAndTheWindowStillShown
   TTestForm::description = Form("  Visible = True\n  OnCreate = FormCreate\n");
   TTestForm::throwInCreate = true;
   testing::internal::CaptureStderr();
-  Application->CreateForm(TestForm);
+  CreateForm(TestForm);
   const std::string shown = testing::internal::GetCapturedStderr();
   TTestForm::throwInCreate = false;
   EXPECT_NE(shown.find("boom in create"), std::string::npos);
-  EXPECT_TRUE(static_cast<HeadlessWindowHost*>(TestForm->Host())->Shown());
+  EXPECT_TRUE(HeadlessHost(*TestForm).Shown());
   EXPECT_FALSE(Application->Terminated());
 }
 

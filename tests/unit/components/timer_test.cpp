@@ -7,14 +7,13 @@
 
 #include <array>
 #include <chrono>
-#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "platform/components/application.h"
-#include "platform/headless/headless_window_system.h"
+#include "tests/unit/support/headless_application.h"
 
 namespace {
 
@@ -116,7 +115,7 @@ class TTwoTimers : public TForm {
 class ApplicationTimerTest : public ::testing::Test {
  protected:
   ApplicationTimerTest() {
-    application.Initialize(std::make_unique<HeadlessWindowSystem>(TSize{640, 480}, TFrameExtents{}));
+    StartHeadless(application, {640, 480});
     application.CreateForm(form);
     // Armed when the description was loaded, at an unknown moment: armed
     // again at the test's own.

@@ -3,15 +3,11 @@
 // can read every line the figure draws.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/components/application.h"
-#include "platform/headless/headless_window_system.h"
 #include "tests/unit/raster/raster_printing.h"
+#include "tests/unit/support/headless_application.h"
 
 struct RecordedLine {
   TPoint from;
@@ -28,12 +24,12 @@ class LineRecorder : public LineTarget {
   std::vector<RecordedLine> lines;
 };
 
-class FigureTest : public ::testing::Test {
+class FigureTest : public HeadlessApplicationTest {
  protected:
   // Builds Form1 maximized to `outer` with `frame`; FormCreate has run.
   void BuildWindow(TSize outer, TFrameExtents frame = {}) {
-    Application->Initialize(std::make_unique<HeadlessWindowSystem>(outer, frame));
-    Application->CreateForm(Form1);
+    StartApplication(outer, frame);
+    CreateForm(Form1);
   }
 
   // Builds Form1 and sends its lines to `recorder` instead of its pixels.
@@ -43,12 +39,7 @@ class FigureTest : public ::testing::Test {
     Form1->Canvas->SetTarget(&recorder);
   }
 
-  HeadlessWindowHost& Host() { return static_cast<HeadlessWindowHost&>(*Form1->Host()); }
-
-  void TearDown() override {
-    Application->Reset();
-    Form1 = nullptr;
-  }
+  HeadlessWindowHost& Host() { return HeadlessHost(*Form1); }
 
   LineRecorder recorder;
 };
