@@ -8,19 +8,16 @@
 # usage: coverage.sh NAME [PATTERN]
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-source "$root/tests/fuzz/fuzzers.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/fuzzers.sh"
 name=${1:?usage: coverage.sh NAME [PATTERN]}
 pattern=${2:-.}
-fuzz_check_names "$name"
-status=0
-build_dir=$(PELIMOR_FUZZ_REPORT=1 bash "$root/tests/fuzz/build.sh" \
-  "${FUZZ_REPORT_DIR:-$root/build-fuzz-report}") || status=$?
-[[ $status -eq 0 ]] || exit "$status"
+fuzz_pick_names "$name"
+PELIMOR_FUZZ_REPORT=1 fuzz_build "${FUZZ_REPORT_DIR:-$root/build-fuzz-report}"
+build_dir=$fuzz_build_dir
 
 report=$build_dir/coverage-$name.txt
 "$build_dir/${name}_fuzzer" -runs=0 -print_coverage=1 -rss_limit_mb=4096 -timeout=600 \
-  "$root/tests/fuzz/corpus/$name" >"$report" 2>&1
+  "$(fuzz_corpus "$name")" >"$report" 2>&1
 grep -E '^(COVERED|UNCOVERED)_FUNC' "$report" | grep -E -- "$pattern" | sed -E "s|$root/||g" \
   >"$report.functions" || true
 cat "$report.functions"

@@ -9,22 +9,14 @@
 # usage: merge.sh [NAME...]
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-source "$root/tests/fuzz/fuzzers.sh"
-names=("$@")
-[[ ${#names[@]} -gt 0 ]] || names=("${fuzz_names[@]}")
-fuzz_check_names "${names[@]}"
-build_dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-status=0
-build_dir=$(bash "$root/tests/fuzz/build.sh" "$build_dir") || status=$?
-if [[ $status -ne 0 ]]; then
-  echo "$0: the fuzzers did not build" >&2
-  exit 1
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/fuzzers.sh"
+fuzz_pick_names "$@"
+fuzz_build
+build_dir=$fuzz_build_dir
 
 mkdir -p "$build_dir/artifacts"
-for name in "${names[@]}"; do
-  seeds=$root/tests/fuzz/corpus/$name
+for name in "${fuzz_picked[@]}"; do
+  seeds=$(fuzz_corpus "$name")
   found=$build_dir/corpus/$name
   merged=$build_dir/merged/$name
   rm -rf "$merged"

@@ -7,16 +7,14 @@
 # usage: replay.sh NAME [BUILD_DIR]
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-source "$root/tests/fuzz/fuzzers.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/fuzzers.sh"
 name=${1:?usage: replay.sh NAME [BUILD_DIR]}
-fuzz_check_names "$name"
-status=0
-build_dir=$(bash "$root/tests/fuzz/build.sh" "${2:-$root/build-fuzz}") || status=$?
-[[ $status -eq 0 ]] || exit "$status"
+fuzz_pick_names "$name"
+fuzz_build "${2:-}"
+build_dir=$fuzz_build_dir
 
 shopt -s nullglob
-inputs=("$root/tests/fuzz/corpus/$name"/*)
+inputs=("$(fuzz_corpus "$name")"/*)
 if [[ ${#inputs[@]} -eq 0 ]]; then
   echo "$0: tests/fuzz/corpus/$name/ holds no inputs" >&2
   exit 1

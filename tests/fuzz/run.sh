@@ -11,28 +11,20 @@
 # usage: run.sh [NAME...]
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-source "$root/tests/fuzz/fuzzers.sh"
-names=("$@")
-[[ ${#names[@]} -gt 0 ]] || names=("${fuzz_names[@]}")
-fuzz_check_names "${names[@]}"
+source "$(dirname "${BASH_SOURCE[0]}")/fuzzers.sh"
+fuzz_pick_names "$@"
 seconds=${FUZZ_SECONDS:-60}
 if [[ ! "$seconds" =~ ^[1-9][0-9]*$ ]]; then
   echo "$0: FUZZ_SECONDS must be a whole number of seconds, not '$seconds'" >&2
   exit 2
 fi
 
-build_dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-status=0
-build_dir=$(bash "$root/tests/fuzz/build.sh" "$build_dir") || status=$?
-if [[ $status -ne 0 ]]; then
-  echo "$0: the fuzzers did not build" >&2
-  exit 1
-fi
+fuzz_build
+build_dir=$fuzz_build_dir
 
 artifacts=$build_dir/artifacts
 mkdir -p "$artifacts"
-for name in "${names[@]}"; do
+for name in "${fuzz_picked[@]}"; do
   fuzzer=$build_dir/${name}_fuzzer
   found=$build_dir/corpus/$name
   mkdir -p "$found"
@@ -41,7 +33,7 @@ for name in "${names[@]}"; do
   status=0
   (cd "$build_dir" && "$fuzzer" "${fuzz_options_list[@]}" -print_final_stats=1 \
     -artifact_prefix="$artifacts/$name-" -max_total_time="$seconds" \
-    "$found" "$root/tests/fuzz/corpus/$name") >"$build_dir/$name.log" 2>&1 || status=$?
+    "$found" "$(fuzz_corpus "$name")") >"$build_dir/$name.log" 2>&1 || status=$?
   grep -E '^#[0-9]+ +DONE|^stat::(number_of_executed_units|average_exec_per_sec)' \
     "$build_dir/$name.log" || true
   if [[ $status -ne 0 ]]; then
