@@ -20,6 +20,8 @@ if [[ ${#inputs[@]} -eq 0 ]]; then
   exit 1
 fi
 mkdir -p "$build_dir/artifacts"
-"$build_dir/${name}_fuzzer" -rss_limit_mb=2048 -timeout=60 \
+# libFuzzer's own statuses for a crash (77) and a timeout (70) would read to
+# CTest as a skip: any failure is status 1 here.
+"$build_dir/${name}_fuzzer" -rss_limit_mb=2048 -timeout=60 -error_exitcode=1 -timeout_exitcode=1 \
   -artifact_prefix="$build_dir/artifacts/$name-" "${inputs[@]}"
 echo "Replayed ${#inputs[@]} $name inputs: no failure."
