@@ -30,7 +30,7 @@ build_packages=(g++ cmake make pkg-config libxcb1-dev libxcb-shm0-dev libxcb-ran
   libwayland-dev libxkbcommon-dev wayland-protocols libpng-dev libgtest-dev libbenchmark-dev)
 test_packages=(xvfb openbox xdotool wmctrl x11-utils imagemagick x11-apps clang libclang-rt-14-dev clang-format
   desktop-file-utils dpkg-dev lintian man-db libxml2-utils xscreensaver strace dbus-x11
-  sway grim wtype jq g++-aarch64-linux-gnu qemu-user-static)
+  sway grim wtype jq weston g++-aarch64-linux-gnu qemu-user-static)
 bench_packages=(xvfb openbox util-linux xscreensaver-data-extra)
 
 usage() {

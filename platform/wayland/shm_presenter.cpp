@@ -129,8 +129,13 @@ void ShmPresenter::Present(const std::uint32_t* pixels, TSize size,
                            const std::vector<TRect>& rects) {
   if (!ready_ || connection_.Lost() || size.width <= 0 || size.height <= 0 || rects.empty()) return;
   DropBuffersNotOfSize(size);
-  // The compositor's next frame, or the clock's.
-  connection_.PumpFrameQueue(lastCommit_ + 2 * interval_, [this] { return frameCallback_ != nullptr; });
+  // The compositor's next frame, or the clock's. A callback may come a
+  // little after its frame's time, so the clock waits two frames for it; a
+  // hidden surface gets none, and from then on the clock's own frame paces
+  // it, so that its passes take as long as shown ones, not twice as long.
+  const auto wait = unanswered_ ? interval_ : 2 * interval_;
+  connection_.PumpFrameQueue(lastCommit_ + wait, [this] { return frameCallback_ != nullptr; });
+  unanswered_ = frameCallback_ != nullptr;
   Buffer* buffer = FreeBuffer(size);
   if (buffer == nullptr) return;  // lost, or an end signal came while waiting
   for (const auto& b : buffers_) {

@@ -63,4 +63,7 @@ class ShmPresenter {
   std::vector<std::unique_ptr<Buffer>> buffers_;
   wl_callback* frameCallback_ = nullptr;
   std::chrono::steady_clock::time_point lastCommit_{};
+  // The last wait for a frame callback ran out: the surface is hidden, and
+  // the clock paces its frames.
+  bool unanswered_ = false;
 };

@@ -57,6 +57,29 @@ check "variable: escaped" grep -qF "XSCREENSAVER_WINDOW holds no window ID: '\\x
 # Without a display the program ends with status 1 ...
 run -root
 check "no display: status 1" test "$status" -eq 1
+check "no display: one line" one_line "$work/err"
+# ... and so do the layer-shell options with no Wayland compositor to reach:
+# one line of the program's own (the Wayland library says nothing of its own).
+no_compositor() {  # name expected-line env-assignments... -- args...
+  local name=$1 line=$2 settings=()
+  shift 2
+  while [ "$1" != -- ]; do settings+=("$1"); shift; done
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR "${settings[@]}" \
+    "$program" "$@" >"$work/out" 2>"$work/err"
+  status=$?
+  check "$name: status 1 (got $status)" test "$status" -eq 1
+  check "$name: the line" grep -qxF -- "$line" "$work/err"
+  check "$name: one line" one_line "$work/err"
+}
+no_compositor "--background, no runtime directory" \
+  "pelimor: cannot connect to a Wayland compositor: XDG_RUNTIME_DIR is not set" -- --background
+no_compositor "--overlay, no socket" \
+  "pelimor: cannot connect to a Wayland compositor: No such file or directory (WAYLAND_DISPLAY=none-here)" \
+  XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY=none-here -- --overlay
+no_compositor "--background, WAYLAND_DISPLAY unset" \
+  "pelimor: cannot connect to a Wayland compositor: No such file or directory (WAYLAND_DISPLAY is not set)" \
+  XDG_RUNTIME_DIR="$work" -- --background
 # ... but an end signal that came before anything was set up ends it with 0.
 # The signal is sent while blocked, and exec keeps it pending and blocked:
 # it comes the moment the program lets it through, which it must do from the

@@ -93,6 +93,32 @@ CONFIG
   log "sway on $WAYLAND_DISPLAY ($size), as ${user:-$(id -un)}"
 }
 
+# start_weston: a headless weston (desktop shell), a compositor with no layer
+# shell and no xdg-decoration, as GNOME's has neither; ready when it returns,
+# the environment then naming it as start_sway's does.
+start_weston() {
+  local user runner=()
+  command -v weston >/dev/null 2>&1 || abort "weston is not installed (make packages-test)"
+  [ -x "$pelimor" ] || abort "no program at '$pelimor'"
+  weston_dir=$(mktemp -d "${TMPDIR:-/tmp}/pelimor-weston.XXXXXX")
+  chmod 700 "$weston_dir"
+  if [ "$(id -u)" -eq 0 ]; then
+    user=$(sway_user) || abort "no unprivileged user to run weston as"
+    chown -R "$user" "$weston_dir"
+    runner=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
+  fi
+  "${runner[@]}" env -i PATH="$PATH" HOME="$weston_dir" XDG_RUNTIME_DIR="$weston_dir" \
+    weston --backend=headless-backend.so --socket=wayland-weston --idle-time=0 \
+    >"$work/weston.log" 2>&1 &
+  weston_pid=$!
+  started_pids+=("$weston_pid")
+  export XDG_RUNTIME_DIR=$weston_dir WAYLAND_DISPLAY=wayland-weston
+  unset DISPLAY WAYLAND_SOCKET PELIMOR_DISPLAY SWAYSOCK
+  wait_until 30000 test -S "$weston_dir/wayland-weston" ||
+    abort "weston did not start: $(tail -5 "$work/weston.log")"
+  log "weston on $WAYLAND_DISPLAY, as ${user:-$(id -un)}"
+}
+
 # stop_sway: the compositor killed, as when it crashes.
 stop_sway() {
   kill -KILL "$sway_pid" 2>/dev/null

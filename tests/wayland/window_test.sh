@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's own window on a headless sway: app id, title, maximized to
 # the workspace with the compositor's decorations, the picture after passes
-# 1 and 2 exactly pelimor-render's at the window's size, a resize that
+# 1 and 2 exactly pelimor-render's at the window's size, and again after it
+# was hidden on another workspace while passes ran, a resize that
 # re-centres the figure, keys (Enter and keypad Enter end it, Escape does
 # not), SIGTERM, and the compositor killed under it (one line, status 1).
 # usage: window_test.sh PATH/TO/pelimor PATH/TO/pelimor-render PATH/TO/pelimor-wayland-helper
@@ -42,6 +43,29 @@ else
   first_matched=1
 fi
 passes_before=$matched_passes
+
+# Hidden on another workspace the window gets no frame callbacks: its passes
+# go on by the clock, and shown again it shows what they drew. The workspace
+# is the same size, so the window is too.
+swaymsg "[app_id=$app_id] move to workspace 2" >/dev/null
+wait_until 30000 eval '[ "$(view_json | jq -r .visible)" = false ]' ||
+  fail "the window was not hidden"
+if wait_for_unseen_pass 180000; then
+  pass "hidden, its passes go on"
+  swaymsg "workspace 2" >/dev/null
+  wait_until 30000 eval '[ "$(view_json | jq -r .visible)" = true ]' ||
+    fail "the window was not shown again"
+  take_view_geometry
+  if wait_for_reference max $((passes_before + 1)) 180000; then
+    pass "shown again, the picture is pelimor-render's (after $matched_passes passes)"
+  else
+    fail "shown again, $last_difference pixels differ from pelimor-render's picture"
+    keep_shot "$work/steady.xwd" "${TMPDIR:-/tmp}/pelimor-wayland-window-shown-again.png"
+  fi
+  passes_before=$matched_passes
+else
+  fail "hidden, no pass ran"
+fi
 
 # A second window beside it halves its width, while the program is held
 # between two passes: let run a few milliseconds at a time, its first
