@@ -66,7 +66,7 @@ int main(int argc, char** argv) try {
     pixels = own.data();
   }
   std::uint32_t colour = 0x00204060;
-  std::vector<TRect> rects(1);
+  std::vector<PixelRect> rects(1);
   for (auto pass = std::chrono::steady_clock::now();; pass += kPassInterval) {
     // Whole frames, the last cut to the pixels left, each of them changed.
     for (std::int64_t left = kPassPixels; left > 0; left -= area) {
@@ -74,7 +74,7 @@ int main(int argc, char** argv) try {
           static_cast<std::int32_t>(std::min<std::int64_t>(height, (left + width - 1) / width));
       colour = (colour * 33 + 0x00010305) & 0x00FFFFFF;
       std::fill_n(pixels, static_cast<std::size_t>(rows) * static_cast<std::size_t>(width), colour);
-      rects[0] = TRect{0, 0, width, rows};
+      rects[0] = PixelRect{0, 0, width, rows};
       if (!presenter.Present(rects, pixels)) return Fail("the connection was lost");
     }
     // Events go unread: the window is the host's.

@@ -169,7 +169,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // pass's frames (pass_cases::DrawInFrames), each one finished at its end and
 // its bands taken after the wait, when the window shows it.
 void ReplayPass(DrawingSurface& surface, benchmark::State* paced) {
-  std::vector<TRect> bands;
+  std::vector<PixelRect> bands;
   surface.BeginPass();
   pass_cases::DrawInFrames(
       surface, paced, [&] { surface.Flush(); },
@@ -201,7 +201,7 @@ std::vector<std::uint32_t> ReplayedFrames(const RasterSwitches& switches) {
                          switches);
   for (int pass = 0; pass < 3; ++pass) ReplayPass(surface, nullptr);
   std::vector<std::uint32_t> frames;
-  std::vector<TRect> bands;
+  std::vector<PixelRect> bands;
   surface.BeginPass();
   pass_cases::DrawInFrames(
       surface, nullptr, [&] { surface.Flush(); },

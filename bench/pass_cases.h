@@ -24,22 +24,22 @@
 
 namespace pass_cases {
 
-inline constexpr TSize kScreen{1920, 1080};
+inline constexpr PixelSize kScreen{1920, 1080};
 // What the window shows a frame at 60 frames a second, at its pace: 15,000
 // lines, a pass of about a second.
 inline constexpr std::chrono::microseconds kFrame(16'667);
 inline constexpr auto kLinesPerFrame = static_cast<std::size_t>(kPassLinesPerSecond / 60);
 
 struct Line {
-  TPoint from;
-  TPoint to;
-  TColor colour;
+  PixelPoint from;
+  PixelPoint to;
+  PenValue colour;
   friend bool operator==(const Line&, const Line&) = default;
 };
 
 class Recorder : public LineTarget {
  public:
-  void DrawLine(TPoint from, TPoint to, TColor colour) override {
+  void DrawLine(PixelPoint from, PixelPoint to, PenValue colour) override {
     lines.push_back({from, to, colour});
   }
   std::vector<Line> lines;
@@ -47,7 +47,7 @@ class Recorder : public LineTarget {
 
 class Counter : public LineTarget {
  public:
-  void DrawLine(TPoint, TPoint to, TColor) override { sum += to.x ^ to.y; }
+  void DrawLine(PixelPoint, PixelPoint to, PenValue) override { sum += to.x ^ to.y; }
   std::int64_t sum = 0;
 };
 

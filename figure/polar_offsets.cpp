@@ -2,8 +2,7 @@
 // rounding is not in doubt) and memoized. A pass draws 150,000 pentagons,
 // 900,000 polar offsets, with 28,801 distinct figure angles before its
 // angle wraps; the memos hold one pass's sequence of pentagons and of
-// swings (about 5.4 MB and 1 MB of static storage, touched only as far as
-// they are used).
+// swings (static storage, touched only as far as they are used).
 #include "figure/polar_offsets.h"
 
 #include <cmath>
@@ -32,7 +31,7 @@ Offset ExactPolarOffset(double radius, double angle) {
 }
 
 Offset QuickPolarOffset(double radius, double angle) {
-  // Double sines are several times faster than extended ones, and all
+  // Double sines are much quicker than extended ones, and all
   // SSE arithmetic: the extended path is taken only where a value lies
   // within its bound of a rounding turn, or is huge, or is not a number.
   const BoundedPair values = DoublePolarValues(radius, angle);

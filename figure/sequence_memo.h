@@ -50,8 +50,8 @@ class SequenceMemo {
  private:
   // Entries fetched this far ahead of the one in use. The figure reads its
   // memo a few entries between long stretches of other work, too slowly
-  // for the processor to see the stream on its own: 64 entries, about
-  // 2.3 KB of the figure's pentagons, is thirteen steps of the pass ahead.
+  // for the processor to see the stream on its own: 64 entries is thirteen
+  // steps of the pass ahead.
   static constexpr std::size_t kPrefetchAhead = 64;
   struct Entry {
     Key key;

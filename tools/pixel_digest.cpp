@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       throw UsageError("usage: pelimor-digest WIDTH HEIGHT PASSES LEFT TOP RIGHT BOTTOM");
     const auto narrow = [](std::int64_t v) { return static_cast<std::int32_t>(v); };
     Application->Initialize(std::make_unique<HeadlessWindowSystem>(
-        TSize{narrow(width), narrow(height)},
+        PixelSize{narrow(width), narrow(height)},
         TFrameExtents{narrow(left), narrow(top), narrow(right), narrow(bottom)}));
     Application->CreateForm(Form1);
     for (std::int64_t pass = 0; pass < passes; ++pass) {

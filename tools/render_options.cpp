@@ -34,7 +34,7 @@ bool ParseInteger(std::string_view text, Int& value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-bool ParseSize(std::string_view text, TSize& size) {
+bool ParseSize(std::string_view text, PixelSize& size) {
   const std::size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
   std::int32_t width = 0;

@@ -11,7 +11,7 @@
 #include "platform/components/types.h"
 
 struct RenderOptions {
-  TSize outerSize;
+  PixelSize outerSize;
   TFrameExtents frame;
   std::int64_t passes = 1;
   std::string output;

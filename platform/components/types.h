@@ -1,12 +1,19 @@
-// Basic value types of the component layer: system colours, frame widths, key
-// codes and the root object class that every component and handler receiver
-// shares. Colour values, points and sizes are the raster engine's.
+// Basic value types of the component layer: colours, points, sizes and
+// rectangles (the raster engine's values, under the names the forms and
+// handlers use), frame widths, key codes and the root object class that
+// every component and handler receiver shares.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/raster/raster_types.h"
 
+using TColor = PenValue;
+using TPoint = PixelPoint;
+using TSize = PixelSize;
+using TRect = PixelRect;
+
+inline constexpr TColor clBlack = kBlackPen;
 inline constexpr TColor clWindowText = static_cast<TColor>(0xFF000008);  // system colour 8
 
 using Word = std::uint16_t;  // virtual key code

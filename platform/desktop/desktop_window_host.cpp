@@ -35,7 +35,7 @@ void DesktopWindowHost::EndHandler() {
   inHandler_ = false;
 }
 
-void DesktopWindowHost::SetGeometry(TSize client, TFrameExtents frame) {
+void DesktopWindowHost::SetGeometry(PixelSize client, TFrameExtents frame) {
   if (client.width < 0) client.width = 0;
   if (client.height < 0) client.height = 0;
   outer_ = {client.width + frame.left + frame.right, client.height + frame.top + frame.bottom};
@@ -79,7 +79,7 @@ void DesktopWindowHost::PresentFrame() {
   // Band by band: the display server copies what is presented, and a
   // frame's bands hold about three quarters of its bounding box.
   surface_.TakeDamageBands(presented_);
-  std::erase_if(presented_, [](const TRect& rect) { return rect.Empty(); });
+  std::erase_if(presented_, [](const PixelRect& rect) { return rect.Empty(); });
   if (!presented_.empty()) Present(presented_);
 }
 

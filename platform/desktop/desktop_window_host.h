@@ -30,7 +30,7 @@ class DesktopWindowHost : public WindowHost, private PaceEnvironment {
   DesktopWindowHost(const DesktopWindowHost&) = delete;
   DesktopWindowHost& operator=(const DesktopWindowHost&) = delete;
 
-  TSize OuterSize() const final { return outer_; }
+  PixelSize OuterSize() const final { return outer_; }
   LineTarget* CanvasTarget() final { return &paced_; }
 
   // Around every handler the loop runs: a handler's drawing is one pass,
@@ -43,8 +43,8 @@ class DesktopWindowHost : public WindowHost, private PaceEnvironment {
 
   // The client area is now `client`, with `frame` round it. A new client
   // size: the surface takes it, starts black, and is shown whole.
-  void SetGeometry(TSize client, TFrameExtents frame);
-  TSize ClientSize() const { return {surface_.Width(), surface_.Height()}; }
+  void SetGeometry(PixelSize client, TFrameExtents frame);
+  PixelSize ClientSize() const { return {surface_.Width(), surface_.Height()}; }
   // The whole surface black, on screen too.
   void Erase();
   // Shows the whole surface (after an exposure, or once mapped).
@@ -58,7 +58,7 @@ class DesktopWindowHost : public WindowHost, private PaceEnvironment {
   // none empty. It may replace them with others (the whole surface, when
   // the window's framebuffer is new); the vector is kept between frames so
   // that presenting allocates nothing once it has grown.
-  virtual void Present(std::vector<TRect>& rects) = 0;
+  virtual void Present(std::vector<PixelRect>& rects) = 0;
 
   // Asked at every frame of a handler: whether the display says, without
   // waiting, that the program must end now (a host's window gone, the
@@ -76,9 +76,9 @@ class DesktopWindowHost : public WindowHost, private PaceEnvironment {
 
   DrawingSurface surface_;
   PacedLineTarget paced_;
-  TSize outer_;
+  PixelSize outer_;
   bool inHandler_ = false;
-  std::vector<TRect> presented_;
+  std::vector<PixelRect> presented_;
 };
 
 // A refresh rate as the interval the paced target waits for; outside 24 to

@@ -7,7 +7,7 @@
 #include "platform/components/form.h"
 
 namespace {
-TSize ClientSize(TSize outer, TFrameExtents frame) {
+PixelSize ClientSize(PixelSize outer, TFrameExtents frame) {
   const std::int64_t width = std::int64_t{outer.width} - frame.left - frame.right;
   const std::int64_t height = std::int64_t{outer.height} - frame.top - frame.bottom;
   return {static_cast<std::int32_t>(std::clamp<std::int64_t>(width, 0, INT32_MAX)),
@@ -15,7 +15,7 @@ TSize ClientSize(TSize outer, TFrameExtents frame) {
 }
 }  // namespace
 
-HeadlessWindowSystem::HeadlessWindowSystem(TSize maximizedOuterSize, TFrameExtents frame)
+HeadlessWindowSystem::HeadlessWindowSystem(PixelSize maximizedOuterSize, TFrameExtents frame)
     : maximized_(maximizedOuterSize), frame_(frame) {}
 
 HeadlessWindowSystem::~HeadlessWindowSystem() = default;
@@ -29,7 +29,7 @@ void HeadlessWindowSystem::Run(TApplication& application) {
   application.Terminate();
 }
 
-HeadlessWindowHost::HeadlessWindowHost(TForm& form, TSize maximized, TFrameExtents frame)
+HeadlessWindowHost::HeadlessWindowHost(TForm& form, PixelSize maximized, TFrameExtents frame)
     : form_(form),
       maximized_(maximized),
       frame_(frame),
@@ -41,8 +41,8 @@ void HeadlessWindowHost::Show() {
   SetOuterSize(form_.WindowState == TWindowState::wsMaximized ? maximized_ : form_.RestoredSize());
 }
 
-void HeadlessWindowHost::SetOuterSize(TSize outer) {
+void HeadlessWindowHost::SetOuterSize(PixelSize outer) {
   outer_ = outer;
-  const TSize client = ClientSize(outer_, frame_);
+  const PixelSize client = ClientSize(outer_, frame_);
   surface_.Resize(client.width, client.height);
 }

@@ -15,14 +15,14 @@ class HeadlessWindowHost;
 
 class HeadlessWindowSystem : public WindowSystem {
  public:
-  HeadlessWindowSystem(TSize maximizedOuterSize, TFrameExtents frame);
+  HeadlessWindowSystem(PixelSize maximizedOuterSize, TFrameExtents frame);
   ~HeadlessWindowSystem() override;
 
   WindowHost& CreateHost(TForm& form) override;
   void Run(TApplication& application) override;
 
  private:
-  TSize maximized_;
+  PixelSize maximized_;
   TFrameExtents frame_;
   std::vector<std::unique_ptr<HeadlessWindowHost>> hosts_;
 };
@@ -30,25 +30,25 @@ class HeadlessWindowSystem : public WindowSystem {
 // The host of one headless window; its surface is reachable for reading.
 class HeadlessWindowHost : public WindowHost {
  public:
-  HeadlessWindowHost(TForm& form, TSize maximized, TFrameExtents frame);
+  HeadlessWindowHost(TForm& form, PixelSize maximized, TFrameExtents frame);
 
-  TSize OuterSize() const override { return outer_; }
+  PixelSize OuterSize() const override { return outer_; }
   LineTarget* CanvasTarget() override { return &surface_; }
   void Show() override;
   void Close() override { shown_ = false; }
 
   // Changes the outer size, as a window manager would; the surface takes the
   // new client size and starts black.
-  void SetOuterSize(TSize outer);
+  void SetOuterSize(PixelSize outer);
 
   bool Shown() const { return shown_; }
   DrawingSurface& Surface() { return surface_; }
 
  private:
   TForm& form_;
-  TSize maximized_;
+  PixelSize maximized_;
   TFrameExtents frame_;
-  TSize outer_;
+  PixelSize outer_;
   bool shown_ = false;
   DrawingSurface surface_;
 };

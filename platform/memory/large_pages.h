@@ -1,8 +1,8 @@
 // Large pages for big buffers that fill soon after they are made: the memo
 // of a pass's trigonometry and the record of its lines. Each 4 KiB page
-// touched for the first time costs the kernel a fault; on a virtual
-// machine such a fault costs 10 to 20 us, so the 3,000 pages of those two
-// would cost the program's first pass 30 to 60 ms. Backed by 2 MiB pages
+// touched for the first time costs the kernel a fault, dear on a virtual
+// machine, and those two have thousands of pages: their faults would weigh
+// on the program's first pass (docs/performance.md). Backed by 2 MiB pages
 // where the kernel offers them (Linux, transparent huge pages on request),
 // the same memory faults a few times. Elsewhere, and where the kernel
 // declines, nothing changes.

@@ -12,7 +12,7 @@ std::uint32_t PacedLineTarget::LinesPerFrame(const PaceSettings& settings) {
   return static_cast<std::uint32_t>(std::clamp(lines, 1.0, 1e9));
 }
 
-void PacedLineTarget::DrawLine(TPoint from, TPoint to, TColor colour) {
+void PacedLineTarget::DrawLine(PixelPoint from, PixelPoint to, PenValue colour) {
   next_.DrawLine(from, to, colour);
   if (++linesInFrame_ == linesPerFrame_) EndFrame();
 }
@@ -42,8 +42,8 @@ void PacedLineTarget::EndHandler() {
 void PacedLineTarget::EndFrame() {
   linesInFrame_ = 0;
   ++framesEnded_;
-  // Every frame is finished at its end, shown or not: a drawing surface
-  // told of passes cuts its record there.
+  // Every frame is finished at its end, shown or not: in a pass, that is
+  // where the drawing surface's frame ends.
   environment_.FinishFrame();
   if (!paceStart_) {
     environment_.PresentFrame();

@@ -55,7 +55,7 @@ class PacedLineTarget final : public LineTarget {
     linesPerFrame_ = LinesPerFrame(settings_);
   }
 
-  void DrawLine(TPoint from, TPoint to, TColor colour) override;
+  void DrawLine(PixelPoint from, PixelPoint to, PenValue colour) override;
 
   // A handler starts: the pace and the frames' counts start from here.
   // Lines drawn outside a handler end frames by the same count, shown at

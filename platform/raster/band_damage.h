@@ -2,8 +2,8 @@
 // rows: for each band of kBandRows rows, the columns painted in it. A frame
 // of the figure covers much less of the screen than its bounding box (the
 // pentagons narrow towards their tops and bottoms), and presenting a frame
-// copies what is damaged: at 1920 x 1080, one box over a pass's frames is
-// about 188 MB to copy, its 32-row bands about 141 MB.
+// copies what is damaged: bands copy a good deal less than one box a frame
+// (docs/performance.md has the figures).
 //
 // A box added to the damage widens every band it crosses to its columns and
 // to the rows it has there; a box within one band widens that band only.
@@ -41,17 +41,17 @@ class BandDamage {
   }
 
   // `box` lies within the surface's rows.
-  void Add(const TRect& box) {
+  void Add(const PixelRect& box) {
     if (box.Empty()) return;
     AddToBands(box);
   }
 
   // The bounding box of everything damaged.
-  const TRect& Box() const { return box_; }
+  const PixelRect& Box() const { return box_; }
 
   // What Take() would give: a rectangle for each damaged band, top to
   // bottom, into `bands` (emptied first). The damage stays.
-  void Bands(std::vector<TRect>& bands) const {
+  void Bands(std::vector<PixelRect>& bands) const {
     bands.clear();
     if (box_.Empty()) return;
     for (std::int32_t band = box_.top >> kBandShift; band <= (box_.bottom - 1) >> kBandShift;
@@ -63,7 +63,7 @@ class BandDamage {
 
   // One rectangle for each damaged band, top to bottom, into `bands`
   // (emptied first); then no damage.
-  void Take(std::vector<TRect>& bands) {
+  void Take(std::vector<PixelRect>& bands) {
     bands.clear();
     if (!box_.Empty()) {
       for (std::int32_t band = box_.top >> kBandShift; band <= (box_.bottom - 1) >> kBandShift;
@@ -76,8 +76,8 @@ class BandDamage {
   }
 
   // No damage; the box it had.
-  TRect TakeBox() {
-    const TRect box = box_;
+  PixelRect TakeBox() {
+    const PixelRect box = box_;
     if (!box.Empty()) {
       std::fill(left_.begin() + (box.top >> kBandShift),
                 left_.begin() + ((box.bottom - 1) >> kBandShift) + 1, kNone);
@@ -95,8 +95,7 @@ class BandDamage {
  private:
   static constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
 
-
-  void AddToBands(const TRect& box) {
+  void AddToBands(const PixelRect& box) {
     for (std::int32_t band = box.top >> kBandShift; band <= (box.bottom - 1) >> kBandShift;
          ++band) {
       const auto at = static_cast<std::size_t>(band);
@@ -112,5 +111,5 @@ class BandDamage {
   std::vector<std::int32_t> right_;
   std::vector<std::int32_t> top_;
   std::vector<std::int32_t> bottom_;
-  TRect box_;
+  PixelRect box_;
 };

@@ -42,7 +42,7 @@ constexpr std::size_t kBatchVisitsPerLine = 12;
 
 }  // namespace
 
-std::uint32_t PixelForColour(TColor colour) {
+std::uint32_t PixelForColour(PenValue colour) {
   const auto bits = static_cast<std::uint32_t>(colour);
   if ((bits & kPaletteFlag) != 0) {
     const std::uint32_t index = bits & 0xFFFFu;
@@ -74,7 +74,7 @@ void DrawingSurface::Resize(std::int32_t width, std::int32_t height) {
   // Old damage may lie outside the new size, and whoever resized knows the
   // whole surface changed.
   damage_.SetHeight(height_);
-  resolvedColour_ = clBlack;
+  resolvedColour_ = kBlackPen;
   resolvedPixel_ = 0;
 }
 
@@ -95,7 +95,7 @@ void DrawingSurface::DrawInOwnStorage() {
   pixels_ = ownPixels_.data();
 }
 
-void DrawingSurface::DrawLine(TPoint from, TPoint to, TColor colour) {
+void DrawingSurface::DrawLine(PixelPoint from, PixelPoint to, PenValue colour) {
   // The figure changes colour far less often than it draws lines.
   if (colour != resolvedColour_) {
     resolvedColour_ = colour;
@@ -108,12 +108,12 @@ void DrawingSurface::DrawLine(TPoint from, TPoint to, TColor colour) {
   DrawResolved(from, to, resolvedPixel_);
 }
 
-void DrawingSurface::DrawResolved(TPoint from, TPoint to, std::uint32_t pixel) {
+void DrawingSurface::DrawResolved(PixelPoint from, PixelPoint to, std::uint32_t pixel) {
   // The figure draws many lines again soon after, and those need no
   // clipping, nor damage: the held line's pixels are in it already, since
   // taking the damage draws the batch.
-  if (batch_.Again(from, to, pixel)) return;
-  const LineSpan span = ClipLine(from, to, TRect{0, 0, width_, height_});
+  if (batch_.MergeRepeat(from, to, pixel)) return;
+  const LineSpan span = ClipLine(from, to, PixelRect{0, 0, width_, height_});
   if (span.count == 0) return;
   AddDamage(span.first, span.last);
   if (switches_.heldLines && batch_.Holds(span)) {
@@ -134,19 +134,19 @@ void DrawingSurface::Paint(const LineSpan& span, std::uint32_t pixel) {
   TraceSpan(span, 0, 1, width_, [base, pixel](std::ptrdiff_t index) { base[index] = pixel; });
 }
 
-void DrawingSurface::AddDamage(TPoint a, TPoint b) {
+void DrawingSurface::AddDamage(PixelPoint a, PixelPoint b) {
   // A span is monotone in both axes, so its ends bound it.
-  AddDamage(TRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
-                  std::max(a.y, b.y) + 1});
+  AddDamage(PixelRect{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1,
+                      std::max(a.y, b.y) + 1});
 }
 
-void DrawingSurface::AddDamage(const TRect& box) { damage_.Add(box); }
+void DrawingSurface::AddDamage(const PixelRect& box) { damage_.Add(box); }
 
 void DrawingSurface::Flush() {
-  // A cut of the pass, if one is running.
+  // In a pass, the end of a frame.
   if (replay_) {
     OwnPath path(*this);
-    if (replay_->Cut(path, pixels_, width_, height_, damage_)) return;
+    if (replay_->EndFrame(path, pixels_, width_, height_, damage_)) return;
   }
   PaintHeld();
 }
@@ -160,7 +160,7 @@ void DrawingSurface::BeginPass() {
   if (!replay_) replay_ = std::make_unique<PassReplay>();
   if (replay_->InPass()) EndPass();
   PaintHeld();
-  replay_->BeginPass(TSize{width_, height_});
+  replay_->BeginPass(PixelSize{width_, height_});
 }
 
 void DrawingSurface::EndPass() {
@@ -181,12 +181,12 @@ const std::uint32_t* DrawingSurface::Pixels() {
   return pixels_;
 }
 
-TRect DrawingSurface::TakeDamage() {
+PixelRect DrawingSurface::TakeDamage() {
   Flush();
   return damage_.TakeBox();
 }
 
-void DrawingSurface::TakeDamageBands(std::vector<TRect>& bands) {
+void DrawingSurface::TakeDamageBands(std::vector<PixelRect>& bands) {
   Flush();
   damage_.Take(bands);
 }

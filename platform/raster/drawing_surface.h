@@ -1,31 +1,13 @@
 // The drawing surface: the pixels of a window's client area, held in memory.
-// It carries out the canvas's lines by the cosmetic-line rule (see
-// line_raster.h), clips them exactly, and resolves pen values to pixels.
-// Everything that reads pixels goes through Flush() first, so the surface is
-// free to hold lines back and draw them in whatever order is fastest, as long
-// as the pixels read are those of the lines drawn one by one, in order.
-//
-// The raster engine, this surface and what it draws with, uses these
-// algorithms: a Bresenham-style cosmetic line (an integer error term walked
-// one pixel per step along the major axis), clipped exactly by advancing the
-// error term to the first and last visible steps with a division rather
-// than by walking (line_raster); band-by-band painting of the held lines,
-// rows a band at a time so that a band's pixels stay in the cache
-// (line_batch), each span's share of each band carried from band to band
-// without a division (band_split); eight-lane span painting, eight pixels
-// of one span walked at once in one vector (span_lanes); de-duplication of
-// repeated lines by a hash table of their end points, each line kept once
-// with its latest drawing (line_batch); an LSD radix sort of the held lines
-// by the numbers of their latest drawings, which puts them back in drawing
-// order (line_batch); and software prefetching of the next band's pixels
-// while one band is painted (region_fetch). Within a pass that repeats the
-// last one, frames are painted from the survivors that pass learned by
-// last-writer marking, one write for each pixel left (pass_replay); damage is
-// kept as a rectangle for each band of rows (band_damage). Each
-// optimisation has a switch, read at run time (raster_switches.h), which the
-// benchmark uses to measure what each buys. The figure's trigonometry has its own optimisation, apart from the engine: a
-// sequence memo that replays one pass's results in order
-// (figure/sequence_memo.h).
+// It owns those pixels (in its own storage, or in storage it is given to
+// draw in), the lines it holds back (line_batch.h), the damage painted since
+// it was last taken (band_damage.h) and the pass replay (pass_replay.h). It
+// draws the canvas's lines by the cosmetic-line rule (line_raster.h),
+// clipped exactly, in the pixels their pen values resolve to. Everything
+// that reads pixels goes through Flush() first, so the surface is free to
+// hold lines back and draw them in whatever order is fastest, as long as
+// the pixels read are those of the lines drawn one by one, in order.
+// docs/architecture.md tells how a line reaches the pixels.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +28,7 @@ class DrawingSurface : public LineTarget {
   // Distinct lines held back at once; one more draws them first. A pass is
   // 900,000 lines, of which about 33,000 are distinct: the figure comes
   // round to the same lines every 7,200 steps. The surface holds them all,
-  // so that a pass drawn off screen paints each of its distinct lines once;
-  // about 10 MB in all.
+  // so that a pass drawn off screen paints each of its distinct lines once.
   static constexpr std::size_t kHeldLines = 65536;
   // On screen the surface is drawn at every frame, 15,000 lines, of which
   // about 6,100 are distinct: a quarter of the lines is ample, and leaves
@@ -57,8 +38,7 @@ class DrawingSurface : public LineTarget {
   // Pixels are 0x00RRGGBB. A new surface is black; width and height may be
   // 0 (a negative extent counts as 0). It holds back up to `heldLines`
   // distinct lines (1 to 65,536), and does its work as `switches` say (all
-  // on unless a benchmark says otherwise); the pixels are the same either
-  // way.
+  // on unless a benchmark says otherwise); the pixels are the same either way.
   DrawingSurface(std::int32_t width, std::int32_t height, std::size_t heldLines = kHeldLines,
                  const RasterSwitches& switches = {});
 
@@ -73,15 +53,15 @@ class DrawingSurface : public LineTarget {
 
   // Draws in `storage` from now on: Width() x Height() pixels, row-major with
   // no padding, which must stay valid until the surface draws elsewhere
-  // (Resize(), DrawIn() or DrawInOwnStorage()).
-  // The picture so far is copied there first. A window's framebuffer can be
-  // drawn in this way, so that showing a frame copies nothing.
+  // (Resize(), DrawIn() or DrawInOwnStorage()). The picture so far is copied
+  // there first. A window's framebuffer can be drawn in this way, so that
+  // showing a frame copies nothing.
   void DrawIn(std::uint32_t* storage);
   // Draws in the surface's own storage again, the picture copied back; for
   // when the storage given to DrawIn() is about to go.
   void DrawInOwnStorage();
 
-  void DrawLine(TPoint from, TPoint to, TColor colour) override;
+  void DrawLine(PixelPoint from, PixelPoint to, PenValue colour) override;
 
   // Completes every line drawn so far.
   void Flush();
@@ -93,17 +73,17 @@ class DrawingSurface : public LineTarget {
 
   // The bounding box of the pixels painted since the damage was last taken
   // (flushes).
-  TRect TakeDamage();
+  PixelRect TakeDamage();
   // The same damage as a rectangle for each band of rows painted in
   // (band_damage.h), into `bands`; together they hold every pixel painted.
-  void TakeDamageBands(std::vector<TRect>& bands);
+  void TakeDamageBands(std::vector<PixelRect>& bands);
 
-  // A pass of lines begins and ends. A pass that repeats the last one, line
-  // for line and cut for cut at the same size, is painted from what the
-  // last one learned (pass_replay.h); every flush with lines since the one
-  // before is a cut. The pixels at every cut are those of the lines drawn
-  // one by one. Outside a pass, and until the first one begins, nothing of
-  // this takes any memory or time.
+  // A pass of lines begins and ends; in a pass, every flush with lines since
+  // the one before ends a frame. A pass that repeats the last one, line for
+  // line and frame for frame at the same size, is painted from what the last
+  // one learned (pass_replay.h); the pixels at every frame's end are those
+  // of the lines drawn one by one. Outside a pass, and until the first one
+  // begins, nothing of this takes any memory or time.
   void BeginPass();
   void EndPass();
   // What the replay did in the current or last pass; null before any pass.
@@ -112,11 +92,11 @@ class DrawingSurface : public LineTarget {
   }
 
  private:
-  // The surface's own path, for the replay.
-  class OwnPath final : public PresentPath {
+  // The surface's own drawing path, for the replay.
+  class OwnPath final : public OwnDrawingPath {
    public:
     explicit OwnPath(DrawingSurface& surface) : surface_(surface) {}
-    void DrawNow(TPoint from, TPoint to, std::uint32_t pixel) override {
+    void DrawNow(PixelPoint from, PixelPoint to, std::uint32_t pixel) override {
       surface_.DrawResolved(from, to, pixel);
     }
     void PaintHeld() override { surface_.PaintHeld(); }
@@ -126,12 +106,12 @@ class DrawingSurface : public LineTarget {
   };
 
   // A line in a resolved pixel value, by the batch or painted now.
-  void DrawResolved(TPoint from, TPoint to, std::uint32_t pixel);
-  // Paints what the batch holds; unlike Flush(), never a cut of a pass.
+  void DrawResolved(PixelPoint from, PixelPoint to, std::uint32_t pixel);
+  // Paints what the batch holds; unlike Flush(), never ends a frame of a pass.
   void PaintHeld();
   void Paint(const LineSpan& span, std::uint32_t pixel);
-  void AddDamage(TPoint a, TPoint b);
-  void AddDamage(const TRect& box);
+  void AddDamage(PixelPoint a, PixelPoint b);
+  void AddDamage(const PixelRect& box);
 
   RasterSwitches switches_;
   std::int32_t width_ = 0;
@@ -140,7 +120,7 @@ class DrawingSurface : public LineTarget {
   std::uint32_t* pixels_ = nullptr;       // row-major, Width() a row
   LineBatch batch_;
   BandDamage damage_;
-  TColor resolvedColour_ = clBlack;
+  PenValue resolvedColour_ = kBlackPen;
   std::uint32_t resolvedPixel_ = 0;
   std::unique_ptr<PassReplay> replay_;  // made when the first pass begins
 };
@@ -148,4 +128,4 @@ class DrawingSurface : public LineTarget {
 // The pixel a pen value paints: its low 24 bits as 0x00BBGGRR when bit 24 is
 // clear; otherwise the entry of the 20-colour default system palette named by
 // its low 16 bits, entry 0 for an index past 19.
-std::uint32_t PixelForColour(TColor colour);
+std::uint32_t PixelForColour(PenValue colour);

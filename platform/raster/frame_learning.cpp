@@ -42,7 +42,7 @@ std::uint32_t OwnerMask(const std::uint32_t* row, std::int32_t columns) {
 
 }  // namespace
 
-void FrameLearner::Learn(const std::vector<TRect>& damage, const std::uint32_t* colours,
+void FrameLearner::Learn(const std::vector<PixelRect>& damage, const std::uint32_t* colours,
                          std::uint32_t* pixels, std::int32_t width,
                          [[maybe_unused]] std::int32_t height, std::size_t frame,
                          SurvivorStore& store) {
@@ -50,7 +50,7 @@ void FrameLearner::Learn(const std::vector<TRect>& damage, const std::uint32_t* 
   store.BeginFrame();
   const auto tilesPerRow = static_cast<std::uint32_t>(SurvivorStore::TilesPerRow(width));
   [[maybe_unused]] std::int32_t lastTileRow = -1;
-  for (const TRect& band : damage) {
+  for (const PixelRect& band : damage) {
     assert(band.left >= 0 && band.top >= 0 && band.right <= width && band.bottom <= height);
     if (band.Empty()) continue;
     for (std::int32_t tileY = band.top >> kShift; tileY <= (band.bottom - 1) >> kShift; ++tileY) {
@@ -92,8 +92,8 @@ void FrameLearner::Learn(const std::vector<TRect>& damage, const std::uint32_t* 
         // Every pixel the frame paints is one line's survivor: the
         // survivors' boxes give the frame's damage band by band. Tiles come
         // in address order, so a band's tiles come together.
-        const TRect box{left + std::countr_zero(any), top + rowsFrom,
-                        left + 32 - std::countl_zero(any), top + rowsTo};
+        const PixelRect box{left + std::countr_zero(any), top + rowsFrom,
+                            left + 32 - std::countl_zero(any), top + rowsTo};
         if (!bandBoxes_.empty() &&
             bandBoxes_.back().top >> BandDamage::kBandShift == box.top >> BandDamage::kBandShift) {
           bandBoxes_.back() = Union(bandBoxes_.back(), box);

@@ -55,7 +55,9 @@ std::uint16_t HeldLineOf(std::uint64_t key) { return static_cast<std::uint16_t>(
 // Whether a span lies in a buffer of width x height pixels: both its ends
 // do, since it is a straight run of pixels.
 [[maybe_unused]] bool InBuffer(const LineSpan& span, std::int32_t width, std::int32_t height) {
-  const auto inside = [=](TPoint p) { return p.x >= 0 && p.x < width && p.y >= 0 && p.y < height; };
+  const auto inside = [=](PixelPoint p) {
+    return p.x >= 0 && p.x < width && p.y >= 0 && p.y < height;
+  };
   return span.count > 0 && inside(span.first) && inside(span.last);
 }
 
@@ -111,8 +113,8 @@ bool LineBatch::Holds(const LineSpan& span) const {
   return bandHeight_ > 0 && SpanLanes::Fits(span);
 }
 
-std::size_t LineBatch::Slot(TPoint from, TPoint to) const {
-  const auto both = [](TPoint p) {
+std::size_t LineBatch::Slot(PixelPoint from, PixelPoint to) const {
+  const auto both = [](PixelPoint p) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32 |
            static_cast<std::uint32_t>(p.y);
   };
@@ -127,13 +129,13 @@ void LineBatch::GrowSlots() {
   }
 }
 
-bool LineBatch::Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t colour) {
+bool LineBatch::Add(PixelPoint from, PixelPoint to, const LineSpan& span, std::uint32_t colour) {
   assert(Holds(span));
-  // Again() knows the line by its end points: the span must be theirs.
-  assert(span == ClipLine(from, to, TRect{0, 0, width_, height_}));
+  // MergeRepeat() knows the line by its end points: the span must be theirs.
+  assert(span == ClipLine(from, to, PixelRect{0, 0, width_, height_}));
   const LineSpan down = Downward(span);
-  const TRect box{std::min(down.first.x, down.last.x), down.first.y,
-                  std::max(down.first.x, down.last.x) + 1, down.last.y + 1};
+  const PixelRect box{std::min(down.first.x, down.last.x), down.first.y,
+                      std::max(down.first.x, down.last.x) + 1, down.last.y + 1};
   const auto bands = static_cast<std::size_t>(LastBand(box) - FirstBand(box) + 1);
   if (held_ == lines_.size() || entries_ == entryLimit_ || visitsHeld_ + bands > visits_.size()) {
     return false;
@@ -161,7 +163,7 @@ bool LineBatch::Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t 
   return true;
 }
 
-bool LineBatch::Again(TPoint from, TPoint to, std::uint32_t colour) {
+bool LineBatch::MergeRepeat(PixelPoint from, PixelPoint to, std::uint32_t colour) {
   if (!merging_) return false;
   // A slot may name a line of an earlier batch, or one with other end
   // points: both are checked.
@@ -232,7 +234,7 @@ LineBatch::Columns LineBatch::CountShares(const std::uint64_t* order) {
     } else {
       span.steps.SetColour(lines_[line].colour);
     }
-    const TRect& box = boxes_[line];
+    const PixelRect& box = boxes_[line];
     ++bandStart_[static_cast<std::size_t>(FirstBand(box))];
     --bandStart_[static_cast<std::size_t>(LastBand(box)) + 1];
     columns.left = std::min(columns.left, box.left);
@@ -254,7 +256,7 @@ void LineBatch::ListVisits(const std::uint64_t* order) {
   bandStart_[bands_] = next;
   for (std::size_t i = 0; i < held_; ++i) {
     const std::uint16_t line = HeldLineOf(order[i]);
-    const TRect& box = boxes_[line];
+    const PixelRect& box = boxes_[line];
     for (std::int32_t band = FirstBand(box); band <= LastBand(box); ++band) {
       visits_[static_cast<std::size_t>(bandFill_[static_cast<std::size_t>(band)]++)] = line;
     }

@@ -12,7 +12,7 @@
 // A line drawn again later in the batch, from the same end points, is
 // dropped when the repeat comes: the repeat paints over every pixel it would
 // paint. The figure redraws many of its lines unchanged from step to step,
-// and a whole pass draws each of its lines about 27 times over; the batch
+// and a whole pass draws each of its lines many times over; the batch
 // keeps each distinct line once, with the number and colour of its latest
 // drawing, so a repeat costs no memory and needs no clipping: repeats are
 // found by a hash table of the lines' end points. The lines are painted in
@@ -62,14 +62,14 @@ class LineBatch {
 
   // Holds the visible span (one it Holds) of the line from `from` to `to`,
   // to be painted in `colour` after those held before it; false, holding
-  // nothing, when the batch is full. Repeats are found by Again() only.
-  bool Add(TPoint from, TPoint to, const LineSpan& span, std::uint32_t colour);
+  // nothing, when the batch is full. Repeats are found by MergeRepeat() only.
+  bool Add(PixelPoint from, PixelPoint to, const LineSpan& span, std::uint32_t colour);
 
   // The same line again: when the batch holds a line from `from` to `to`,
   // holds it once more, in `colour`, after all the others, and drops the
   // earlier drawing; false when no such line is held, or the batch is full.
   // Its pixels are those of the line held.
-  bool Again(TPoint from, TPoint to, std::uint32_t colour);
+  bool MergeRepeat(PixelPoint from, PixelPoint to, std::uint32_t colour);
 
   bool Empty() const { return entries_ == 0; }
 
@@ -86,8 +86,8 @@ class LineBatch {
   // Its walk, set up when it comes, and the box of its pixels are those of
   // the same index in walks_ and boxes_: finding a repeat reads only this.
   struct Held {
-    TPoint from;
-    TPoint to;
+    PixelPoint from;
+    PixelPoint to;
     std::uint32_t entry;
     std::uint32_t colour;
   };
@@ -114,7 +114,7 @@ class LineBatch {
     std::int32_t right;
   };
 
-  std::size_t Slot(TPoint from, TPoint to) const;
+  std::size_t Slot(PixelPoint from, PixelPoint to) const;
   // Twice the slots in use, the held lines entered anew.
   void GrowSlots();
 
@@ -133,8 +133,8 @@ class LineBatch {
   template <class Painter>  // SpanLanes or SpanSteps
   void PaintBands(std::uint32_t* pixels, Columns columns);
 
-  std::int32_t FirstBand(const TRect& box) const { return box.top >> bandShift_; }
-  std::int32_t LastBand(const TRect& box) const { return (box.bottom - 1) >> bandShift_; }
+  std::int32_t FirstBand(const PixelRect& box) const { return box.top >> bandShift_; }
+  std::int32_t LastBand(const PixelRect& box) const { return (box.bottom - 1) >> bandShift_; }
 
   bool merging_;
   bool lanes_;
@@ -145,7 +145,7 @@ class LineBatch {
   std::int32_t bandShift_ = 0;  // bandHeight_ is 1 << bandShift_
   std::size_t bands_ = 0;       // bands of the buffer, the last one perhaps partial
   std::vector<Held> lines_;
-  std::vector<TRect> boxes_;
+  std::vector<PixelRect> boxes_;
   std::size_t held_ = 0;
   std::size_t entryLimit_;
   std::uint32_t entries_ = 0;

@@ -26,21 +26,21 @@ Wide CeilDiv(Wide n, Wide d) {
   return q;
 }
 
-bool Contains(const TRect& rect, TPoint p) {
+bool Contains(const PixelRect& rect, PixelPoint p) {
   return p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;
 }
 
 // A pixel from its major and minor coordinates, which the callers have
 // already confined to the clip rectangle.
-TPoint FromAxes(bool xMajor, Wide major, Wide minor) {
+PixelPoint FromAxes(bool xMajor, Wide major, Wide minor) {
   const auto x = static_cast<std::int32_t>(xMajor ? major : minor);
   const auto y = static_cast<std::int32_t>(xMajor ? minor : major);
-  return TPoint{x, y};
+  return PixelPoint{x, y};
 }
 
 }  // namespace
 
-LineSpan ClipLine(TPoint from, TPoint to, const TRect& clip) {
+LineSpan ClipLine(PixelPoint from, PixelPoint to, const PixelRect& clip) {
   LineSpan span;
   if (clip.Empty()) return span;
   const std::int64_t dx = std::int64_t{to.x} - from.x;

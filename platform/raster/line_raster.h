@@ -19,26 +19,6 @@
 
 #include "platform/raster/raster_types.h"
 
-// A rectangle of pixels, [left, right) x [top, bottom); empty when either
-// extent is not positive.
-struct TRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  bool Empty() const { return right <= left || bottom <= top; }
-  friend bool operator==(const TRect&, const TRect&) = default;
-};
-
-// The smallest rectangle holding both; an empty one adds nothing, and two
-// empty ones give the empty rectangle {}.
-inline TRect Union(const TRect& a, const TRect& b) {
-  if (b.Empty()) return a.Empty() ? TRect{} : a;
-  if (a.Empty()) return b;
-  return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-          a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
-}
-
 // The visible stretch of one line: `count` pixels from `first` to `last`, one
 // per step along the major axis. The minor coordinate moves by one whenever
 // the error term, which drops by `errorStep` each step, goes negative; it is
@@ -46,8 +26,8 @@ inline TRect Union(const TRect& a, const TRect& b) {
 // 32-bit deltas times two, so 64 bits suffice for the walk.
 struct LineSpan {
   std::int64_t count = 0;  // 0 when nothing is visible
-  TPoint first;
-  TPoint last;
+  PixelPoint first;
+  PixelPoint last;
   bool xMajor = true;
   std::int32_t majorSign = 1;  // +1 or -1
   std::int32_t minorSign = 1;  // +1 or -1 (irrelevant when errorStep is 0)
@@ -63,7 +43,7 @@ struct LineSpan {
 // What of the line from `from` towards `to` falls inside `clip`.
 // Any 32-bit end points are allowed; the work does not depend on how far
 // outside the rectangle they lie.
-LineSpan ClipLine(TPoint from, TPoint to, const TRect& clip);
+LineSpan ClipLine(PixelPoint from, PixelPoint to, const PixelRect& clip);
 
 // The same pixels walked from `last` back to `first`. Stepping back raises the
 // error term, and the minor coordinate steps back when it reaches

@@ -10,5 +10,5 @@ class LineTarget {
   virtual ~LineTarget() = default;
   // Draws the one-pixel line from `from` towards `to` in the pen value
   // `colour` (the start pixel is painted, the end pixel is not).
-  virtual void DrawLine(TPoint from, TPoint to, TColor colour) = 0;
+  virtual void DrawLine(PixelPoint from, PixelPoint to, PenValue colour) = 0;
 };

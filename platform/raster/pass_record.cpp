@@ -21,15 +21,15 @@ std::int32_t Field(PackedLine line, unsigned shift) {
 
 }  // namespace
 
-std::optional<PackedLine> PackLine(TPoint from, TPoint to) {
+std::optional<PackedLine> PackLine(PixelPoint from, PixelPoint to) {
   if (!(Fits16(from.x) && Fits16(from.y) && Fits16(to.x) && Fits16(to.y))) return std::nullopt;
   return Bits16(from.x) | Bits16(from.y) << 16 | Bits16(to.x) << 32 | Bits16(to.y) << 48;
 }
 
-TPoint PackedFrom(PackedLine line) { return {Field(line, 0), Field(line, 16)}; }
-TPoint PackedTo(PackedLine line) { return {Field(line, 32), Field(line, 48)}; }
+PixelPoint PackedFrom(PackedLine line) { return {Field(line, 0), Field(line, 16)}; }
+PixelPoint PackedTo(PackedLine line) { return {Field(line, 32), Field(line, 48)}; }
 
-void PassRecord::Start(TSize size) {
+void PassRecord::Start(PixelSize size) {
   // Reserved whole once: untouched pages cost nothing, and a record that
   // never reallocates never holds two copies of itself.
   if (lines_.capacity() < kMostLines) lines_.reserve(kMostLines);

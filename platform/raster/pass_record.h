@@ -21,9 +21,9 @@
 using PackedLine = std::uint64_t;
 
 // The packed line, or nothing when a coordinate does not fit 16 bits.
-std::optional<PackedLine> PackLine(TPoint from, TPoint to);
-TPoint PackedFrom(PackedLine line);
-TPoint PackedTo(PackedLine line);
+std::optional<PackedLine> PackLine(PixelPoint from, PixelPoint to);
+PixelPoint PackedFrom(PackedLine line);
+PixelPoint PackedTo(PackedLine line);
 
 class PassRecord {
  public:
@@ -41,10 +41,10 @@ class PassRecord {
   // The line where frame `frame` begins: the cut before it, or 0.
   std::size_t FrameBegin(std::size_t frame) const { return frame == 0 ? 0 : cuts_[frame - 1]; }
 
-  TSize Size() const { return size_; }
+  PixelSize Size() const { return size_; }
 
   // Starts an empty record of a pass at `size`.
-  void Start(TSize size);
+  void Start(PixelSize size);
   // Adds a line; false, adding nothing, when the record is full.
   bool Add(PackedLine line);
   void AddCut() { cuts_.push_back(lines_.size()); }
@@ -62,5 +62,5 @@ class PassRecord {
   using LineStore = std::vector<PackedLine, LargePageAllocator<PackedLine>>;
   LineStore lines_;
   std::vector<std::size_t> cuts_;
-  TSize size_;
+  PixelSize size_;
 };

@@ -6,7 +6,7 @@
 #include <cassert>
 #include <limits>
 
-void PassReplay::BeginPass(TSize size) {
+void PassReplay::BeginPass(PixelSize size) {
   lines_ = 0;
   frameStart_ = 0;
   nextCut_ = 0;
@@ -21,7 +21,8 @@ void PassReplay::BeginPass(TSize size) {
     return;
   }
   if (record_.Lines() > 0 && record_.Size() == size) {
-    if (!colours_) colours_ = std::make_unique_for_overwrite<std::uint32_t[]>(PassRecord::kMostLines);
+    if (!colours_)
+      colours_ = std::make_unique_for_overwrite<std::uint32_t[]>(PassRecord::kMostLines);
     mode_ = Mode::kFollowing;
     return;
   }
@@ -30,14 +31,15 @@ void PassReplay::BeginPass(TSize size) {
   mode_ = Mode::kRecording;
 }
 
-void PassReplay::EndPass(PresentPath& path) {
+void PassReplay::EndPass(OwnDrawingPath& path) {
   // The lines of an unfinished frame are painted with whatever comes next.
   if (mode_ == Mode::kFollowing) DrawFrame(path);
   counts_.learnedBytes = store_.HeldBytes();
   mode_ = Mode::kOutside;
 }
 
-bool PassReplay::TakeInPass(TPoint from, TPoint to, std::uint32_t pixel, PresentPath& path) {
+bool PassReplay::TakeInPass(PixelPoint from, PixelPoint to, std::uint32_t pixel,
+                            OwnDrawingPath& path) {
   switch (mode_) {
     case Mode::kFollowing:
       if (lines_ < record_.Lines()) {
@@ -60,7 +62,7 @@ bool PassReplay::TakeInPass(TPoint from, TPoint to, std::uint32_t pixel, Present
   }
 }
 
-void PassReplay::Record(TPoint from, TPoint to) {
+void PassReplay::Record(PixelPoint from, PixelPoint to) {
   const auto packed = PackLine(from, to);
   if (!packed || !record_.Add(*packed)) {
     // What is recorded so far stays good for the next pass to follow.
@@ -69,14 +71,14 @@ void PassReplay::Record(TPoint from, TPoint to) {
   ++lines_;
 }
 
-void PassReplay::DrawFrame(PresentPath& path) {
+void PassReplay::DrawFrame(OwnDrawingPath& path) {
   for (std::size_t line = frameStart_; line < lines_; ++line) {
     const PackedLine packed = record_.Line(line);
     path.DrawNow(PackedFrom(packed), PackedTo(packed), colours_[line - frameStart_]);
   }
 }
 
-void PassReplay::Diverge(PresentPath& path) {
+void PassReplay::Diverge(OwnDrawingPath& path) {
   assert(mode_ == Mode::kFollowing);
   DrawFrame(path);
   // The record's cuts up to the last one the pass shared, with what was
@@ -87,9 +89,9 @@ void PassReplay::Diverge(PresentPath& path) {
   mode_ = Mode::kRecording;
 }
 
-bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
-                     std::int32_t height, BandDamage& damage) {
-  // A flush with no line since the last one is no cut.
+bool PassReplay::EndFrame(OwnDrawingPath& path, std::uint32_t* pixels, std::int32_t width,
+                          std::int32_t height, BandDamage& damage) {
+  // A flush with no line since the last one ends no frame.
   if (mode_ == Mode::kOutside || lines_ == frameStart_) return false;
   bool replayed = false;
   switch (mode_) {
@@ -103,12 +105,12 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
         } else {
           learnedLastFrame_ = !store_.Learned(nextCut_);
           ReplayFrame(path, pixels, width, height, damage);
-          for (const TRect& box : store_.Damage(nextCut_)) damage.Add(box);
+          for (const PixelRect& box : store_.Damage(nextCut_)) damage.Add(box);
           replayed = true;
         }
         ++nextCut_;
       } else {
-        // A cut where the record has none.
+        // A frame that ends where the record has no cut.
         Diverge(path);
         record_.AddCut();
       }
@@ -123,7 +125,7 @@ bool PassReplay::Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t widt
   return replayed;
 }
 
-void PassReplay::ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
+void PassReplay::ReplayFrame(OwnDrawingPath& path, std::uint32_t* pixels, std::int32_t width,
                              std::int32_t height, const BandDamage& damage) {
   const std::size_t begin = frameStart_;
   const std::size_t end = lines_;

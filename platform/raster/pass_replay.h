@@ -1,29 +1,47 @@
 // Pass replay: a pass that repeats the last one is painted from what the
-// last one learned. The surface is told where passes begin and end. Each
-// pass is recorded (pass_record.h): its lines, its frame cuts (a flush
-// with lines since the one before) and the size. The pass after compares
-// every line with the record at the same place; a line that matches is
-// not drawn, only its colour kept. A frame that ends at the record's next
-// cut is painted from its learned survivors (survivor_store.h): each pixel
-// left at the frame's end written once, in the colour its last line has
-// now. A frame not learned yet is learned there first (frame_learning.h),
-// its lines drawn by the surface's own path in owner numbers instead of
-// colours. A pass learns every other frame at most, those after a frame it
-// learned being drawn as they come: learning a frame costs about what
-// drawing it does, so a pass that learns costs little more than one that
-// draws, and never runs late for it. So the second pass learns half the
-// frames, the third the rest, and every pass from the fourth on paints only
-// survivors.
+// last one learned. Each pass is recorded (pass_record.h): its lines, its
+// cuts (the line count where each frame ended) and its size. A frame that
+// ends at the record's cut is painted from its survivors (survivor_store.h),
+// learned first where they are not yet (frame_learning.h). Learning a frame
+// costs about what drawing it does, so a pass learns every other frame at
+// most and never runs late for it: the second pass learns half the frames,
+// the third the rest. The window ends its frames by count
+// (platform/pacing/paced_target.h), so a pass of the same lines ends its
+// frames where the last one did on any machine.
 //
-// The window ends its frames by count (platform/pacing/paced_target.h), so
-// a pass of the same lines cuts where the last one cut on any machine. Any
-// difference goes back to drawing: a line unlike the record's, or a pass
-// that goes on past it, sends the frame so far down the surface's own path,
-// cuts the record and what was learned back to where the frame began, and
-// records the rest of the pass; a cut where the record has none does the
-// same at that cut. The next pass learns from there. A resize forgets
-// everything; one in the middle of a pass leaves the rest of it unrecorded.
-// Outside a pass the replay does nothing.
+// What the replay does, by state and event ("own path": the surface's own
+// drawing path, OwnDrawingPath; a frame end with no line since the last one
+// is no frame end):
+//
+//   state      | event                    | action
+//   -----------+--------------------------+-----------------------------------------------
+//   any        | pass begins              | follow the record if it has lines and the
+//              |                          | surface's size: following; else record anew:
+//              |                          | recording; a surface of 2^32 pixels or more:
+//              |                          | forget, unrecorded
+//   outside    | any other                | nothing: the surface draws as without passes
+//   recording  | a line                   | record it and draw it by the own path; the
+//              |                          | record full, or a coordinate past 16 bits:
+//              |                          | unrecorded
+//   recording  | a frame ends             | record a cut
+//   following  | a line like the record's | keep its colour; draw nothing
+//   following  | a line unlike the        | diverge, then record it and draw it by the
+//              | record's or past its end | own path: recording
+//   following  | a frame ends at the      | paint it from its survivors, learning them
+//              | record's cut             | first if not yet learned; but a frame not
+//              |                          | learned that comes right after one learned in
+//              |                          | this pass is drawn by the own path instead
+//   following  | a frame ends elsewhere   | diverge, then record a cut: recording
+//   following  | pass ends                | draw the frame so far by the own path: outside
+//   unrecorded | a line, a frame end      | draw by the own path; record nothing
+//   the others | pass ends                | outside
+//   any        | resize                   | forget the record and what was learned;
+//              |                          | in a pass: unrecorded
+//
+// To diverge is to draw the frame so far by the own path and to keep, of the
+// record, only the lines and cuts this pass shared with it, and of what was
+// learned only the frames that end at those cuts; the rest of the pass is
+// recorded after them, and the next pass learns from there.
 #pragma once
 
 #include <cstddef>
@@ -37,16 +55,17 @@
 #include "platform/raster/pass_record.h"
 #include "platform/raster/survivor_store.h"
 
-// The surface's own path, which the replay sends lines down.
-class PresentPath {
+// The drawing surface's own drawing path, which the replay sends the lines
+// down that it does not take.
+class OwnDrawingPath {
  public:
   // Draws the line as the surface draws any line, in pixel value `pixel`.
-  virtual void DrawNow(TPoint from, TPoint to, std::uint32_t pixel) = 0;
+  virtual void DrawNow(PixelPoint from, PixelPoint to, std::uint32_t pixel) = 0;
   // Paints every line the surface holds back.
   virtual void PaintHeld() = 0;
 
  protected:
-  ~PresentPath() = default;
+  ~OwnDrawingPath() = default;
 };
 
 class PassReplay {
@@ -61,24 +80,25 @@ class PassReplay {
   };
 
   // A pass starts on a surface of `size`, with nothing held back.
-  void BeginPass(TSize size);
+  void BeginPass(PixelSize size);
   bool InPass() const { return mode_ != Mode::kOutside; }
   // The pass has ended: lines of an unfinished frame go down `path`.
-  void EndPass(PresentPath& path);
+  void EndPass(OwnDrawingPath& path);
 
   // A line drawn, in pixel value `pixel`: true when the replay has taken
   // it; false when the caller draws it by its own path (before anything
   // else), the frame so far having gone down `path` first.
-  bool Take(TPoint from, TPoint to, std::uint32_t pixel, PresentPath& path) {
+  bool Take(PixelPoint from, PixelPoint to, std::uint32_t pixel, OwnDrawingPath& path) {
     if (mode_ == Mode::kOutside) return false;
     return TakeInPass(from, to, pixel, path);
   }
 
-  // The surface is flushed. True when the replay has painted the frame
-  // into `pixels` (rows of `width`, `height` rows) and added its damage to
-  // `damage`; false when the caller paints what it holds.
-  bool Cut(PresentPath& path, std::uint32_t* pixels, std::int32_t width, std::int32_t height,
-           BandDamage& damage);
+  // A frame has ended (the surface is flushed). True when the replay has
+  // painted the frame into `pixels` (rows of `width`, `height` rows) and
+  // added its damage to `damage`; false when the caller paints what it
+  // holds.
+  bool EndFrame(OwnDrawingPath& path, std::uint32_t* pixels, std::int32_t width,
+                std::int32_t height, BandDamage& damage);
 
   // The surface has a new size (or was cleared): nothing recorded or
   // learned holds any more. What was learned is freed.
@@ -94,24 +114,24 @@ class PassReplay {
     kUnrecorded  // lines drawn, the rest of the pass not recorded
   };
 
-  bool TakeInPass(TPoint from, TPoint to, std::uint32_t pixel, PresentPath& path);
-  void Record(TPoint from, TPoint to);
+  bool TakeInPass(PixelPoint from, PixelPoint to, std::uint32_t pixel, OwnDrawingPath& path);
+  void Record(PixelPoint from, PixelPoint to);
   // The lines of the frame so far that have not gone down `path` yet, in
   // their colours, down `path`.
-  void DrawFrame(PresentPath& path);
+  void DrawFrame(OwnDrawingPath& path);
   // Where the pass stops following the record: the frame so far is drawn,
   // and the rest of the pass is recorded from here.
-  void Diverge(PresentPath& path);
+  void Diverge(OwnDrawingPath& path);
   // Record frame nextCut_, which ends now, is painted from what was
   // learned (and learned first, if it is not yet).
-  void ReplayFrame(PresentPath& path, std::uint32_t* pixels, std::int32_t width,
+  void ReplayFrame(OwnDrawingPath& path, std::uint32_t* pixels, std::int32_t width,
                    std::int32_t height, const BandDamage& damage);
 
   Mode mode_ = Mode::kOutside;
   PassRecord record_;
   SurvivorStore store_;
   FrameLearner learner_;
-  std::vector<TRect> bands_;  // the damage a frame is learned in
+  std::vector<PixelRect> bands_;  // the damage a frame is learned in
   // The pixel value of each line of the frame being followed, from its
   // first: room for the longest pass, since a frame that does not end
   // where the record's does may run on, of which only the pages a frame

@@ -18,7 +18,7 @@ struct RasterSwitches {
   // off, each line is painted as it comes, by the plain walk (TraceSpan).
   bool heldLines = true;
   // "merging": a line drawn again merged into the one held
-  // (LineBatch::Again); off, every line drawn is held and painted.
+  // (LineBatch::MergeRepeat); off, every line drawn is held and painted.
   bool merging = true;
   // "lanes": spans painted eight pixels at a time (span_lanes.h); off, a
   // band's share is painted a pixel at a time (span_steps.h).

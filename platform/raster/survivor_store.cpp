@@ -147,7 +147,7 @@ void SurvivorStore::AddTile(std::uint32_t tile, const std::uint16_t (&rows)[kTil
   learning_.survivors += survivors;
 }
 
-void SurvivorStore::EndFrame(std::size_t frame, const std::vector<TRect>& damage) {
+void SurvivorStore::EndFrame(std::size_t frame, const std::vector<PixelRect>& damage) {
   learning_.bytes.insert(learning_.bytes.end(), kReadPadding, 0);
   learning_.damage.assign(damage.begin(), damage.end());
   if (frames_.size() <= frame) frames_.resize(frame + 1);

@@ -9,9 +9,9 @@
 // row by row of tiles, each left to right, and within a tile its pixels row
 // by row. Painting in that order writes each cache line of the surface once
 // a frame, in a stream, where painting line by line scatters its writes
-// over the frame's whole area, a row apart along a steep line; on screen the
-// program takes about a quarter less time from the third pass on (a frame's
-// survivors nearly fill their area, so most tiles are whole). A tile is:
+// over the frame's whole area, a row apart along a steep line (a frame's
+// survivors nearly fill their area, so most tiles are whole; what it saves
+// is in docs/performance.md). A tile is:
 // - its step from the frame's tile before (tiles counted row by row of
 //   tiles, TilesPerRow() a row) as an LEB128 number, from 0 for the first;
 // - a byte with its first row holding survivors (high nibble) and how many
@@ -27,9 +27,8 @@
 // - for each survivor in order, the index of its owner among them: six bits
 //   each, four in three bytes, where there are at most 64 owners, else a
 //   byte each.
-// About 1.1 bytes a survivor: a pass at 1920 x 1080 leaves about 16 M
-// survivors in its 60 frames, in about 88,000 tiles with on average 36
-// owners each.
+// A tile's survivors share far fewer owners than they are, close together,
+// so a survivor takes little more than a byte (docs/performance.md).
 //
 // Each frame's tiles are kept in a buffer of its own. A frame learned again
 // is written into a spare buffer that then takes the old one's place, the old
@@ -61,7 +60,7 @@ class SurvivorStore {
   }
   // The damage of a learned frame, a box for each band of rows it paints
   // in (band_damage.h): together, every pixel its lines paint.
-  const std::vector<TRect>& Damage(std::size_t frame) const { return frames_[frame].damage; }
+  const std::vector<PixelRect>& Damage(std::size_t frame) const { return frames_[frame].damage; }
   std::size_t Survivors(std::size_t frame) const { return frames_[frame].survivors; }
 
   // Learning frame `frame`: BeginFrame(), AddTile() for each tile holding
@@ -73,7 +72,7 @@ class SurvivorStore {
   // each bit set.
   void AddTile(std::uint32_t tile, const std::uint16_t (&rows)[kTileSize],
                const std::uint32_t* owners);
-  void EndFrame(std::size_t frame, const std::vector<TRect>& damage);
+  void EndFrame(std::size_t frame, const std::vector<PixelRect>& damage);
 
   // Frames from `frames` on are no longer learned.
   void KeepFrames(std::size_t frames);
@@ -113,7 +112,7 @@ class SurvivorStore {
     std::size_t tiles = 0;
     std::size_t survivors = 0;
     Bytes bytes;
-    std::vector<TRect> damage;
+    std::vector<PixelRect> damage;
   };
 
   std::vector<Frame> frames_;

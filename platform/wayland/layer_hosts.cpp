@@ -79,7 +79,7 @@ void OutputHost::ApplyConfigure() {
   const bool first = !configured_;
   configured_ = true;
   presenter_.SetReady();
-  const TSize before = ClientSize();
+  const PixelSize before = ClientSize();
   SetGeometry(pendingSize_, {});
   if (first && before == pendingSize_) {
     PresentAll();
@@ -89,7 +89,7 @@ void OutputHost::ApplyConfigure() {
   }
 }
 
-void OutputHost::Present(std::vector<TRect>& rects) {
+void OutputHost::Present(std::vector<PixelRect>& rects) {
   presenter_.Present(Surface().Pixels(), ClientSize(), rects);
 }
 
@@ -97,15 +97,15 @@ bool OutputHost::DisplayEndsHandler() {
   return connection_.Lost() || (endedFromOutside && endedFromOutside());
 }
 
-TSize LayerFormHost::OuterSize() const {
-  return outputs_.empty() ? TSize{} : outputs_.front()->OuterSize();
+PixelSize LayerFormHost::OuterSize() const {
+  return outputs_.empty() ? PixelSize{} : outputs_.front()->OuterSize();
 }
 
-void LayerFormHost::DrawLine(TPoint from, TPoint to, TColor colour) {
-  const TSize form = OuterSize();
+void LayerFormHost::DrawLine(PixelPoint from, PixelPoint to, PenValue colour) {
+  const PixelSize form = OuterSize();
   for (const auto& output : outputs_) {
-    const TSize size = output->OuterSize();
-    const TPoint shift{size.width / 2 - form.width / 2, size.height / 2 - form.height / 2};
+    const PixelSize size = output->OuterSize();
+    const PixelPoint shift{size.width / 2 - form.width / 2, size.height / 2 - form.height / 2};
     output->CanvasTarget()->DrawLine({from.x + shift.x, from.y + shift.y},
                                      {to.x + shift.x, to.y + shift.y}, colour);
   }

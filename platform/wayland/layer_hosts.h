@@ -48,7 +48,7 @@ class OutputHost final : public DesktopWindowHost {
   std::function<bool()> endedFromOutside;
 
  protected:
-  void Present(std::vector<TRect>& rects) override;
+  void Present(std::vector<PixelRect>& rects) override;
   bool DisplayEndsHandler() override;
 
  private:
@@ -59,7 +59,7 @@ class OutputHost final : public DesktopWindowHost {
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layerSurface_ = nullptr;
   ShmPresenter presenter_;
-  TSize pendingSize_;
+  PixelSize pendingSize_;
   std::uint32_t pendingSerial_ = 0;
   bool configureQueued_ = false;
   bool configured_ = false;
@@ -73,13 +73,13 @@ class LayerFormHost final : public WindowHost, private LineTarget {
       : outputs_(outputs) {}
 
   // The first output's size; none before there is one.
-  TSize OuterSize() const override;
+  PixelSize OuterSize() const override;
   LineTarget* CanvasTarget() override { return this; }
   void Show() override {}
   void Close() override {}
 
  private:
-  void DrawLine(TPoint from, TPoint to, TColor colour) override;
+  void DrawLine(PixelPoint from, PixelPoint to, PenValue colour) override;
 
   const std::vector<std::unique_ptr<OutputHost>>& outputs_;
 };

@@ -21,9 +21,9 @@ constexpr std::size_t kMostBuffers = 2;
 // copies of little more.
 constexpr std::size_t kMostStaleRects = 256;
 
-TRect Bounds(const std::vector<TRect>& rects) {
-  TRect box;
-  for (const TRect& r : rects) box = Union(box, r);
+PixelRect Bounds(const std::vector<PixelRect>& rects) {
+  PixelRect box;
+  for (const PixelRect& r : rects) box = Union(box, r);
   return box;
 }
 
@@ -34,11 +34,11 @@ struct ShmPresenter::Buffer {
   wl_buffer* buffer = nullptr;
   std::uint32_t* pixels = nullptr;
   std::size_t bytes = 0;
-  TSize size;
+  PixelSize size;
   bool busy = false;     // the compositor holds it
   bool retired = false;  // of an old size: destroyed once released
   // What changed since it was last shown.
-  std::vector<TRect> stale;
+  std::vector<PixelRect> stale;
 
   ~Buffer() {
     if (buffer != nullptr) wl_buffer_destroy(buffer);
@@ -68,7 +68,7 @@ void ShmPresenter::FrameDone(void* data, wl_callback* callback, std::uint32_t /*
   self->frameCallback_ = nullptr;
 }
 
-void ShmPresenter::DropBuffersNotOfSize(TSize size) {
+void ShmPresenter::DropBuffersNotOfSize(PixelSize size) {
   std::erase_if(buffers_, [size](const auto& b) {
     if (b->size == size) return false;
     b->retired = true;
@@ -76,7 +76,7 @@ void ShmPresenter::DropBuffersNotOfSize(TSize size) {
   });
 }
 
-ShmPresenter::Buffer* ShmPresenter::FreeBuffer(TSize size) {
+ShmPresenter::Buffer* ShmPresenter::FreeBuffer(PixelSize size) {
   const auto free = [this, size]() -> Buffer* {
     for (const auto& b : buffers_) {
       if (!b->busy && !b->retired && b->size == size) return b.get();
@@ -125,8 +125,8 @@ ShmPresenter::Buffer* ShmPresenter::FreeBuffer(TSize size) {
   return buffers_.back().get();
 }
 
-void ShmPresenter::Present(const std::uint32_t* pixels, TSize size,
-                           const std::vector<TRect>& rects) {
+void ShmPresenter::Present(const std::uint32_t* pixels, PixelSize size,
+                           const std::vector<PixelRect>& rects) {
   if (!ready_ || connection_.Lost() || size.width <= 0 || size.height <= 0 || rects.empty()) return;
   DropBuffersNotOfSize(size);
   // The compositor's next frame, or the clock's. A callback may come a
@@ -144,7 +144,7 @@ void ShmPresenter::Present(const std::uint32_t* pixels, TSize size,
     if (b->stale.size() > kMostStaleRects) b->stale.assign(1, Bounds(b->stale));
   }
   const auto width = static_cast<std::size_t>(size.width);
-  for (const TRect& r : buffer->stale) {
+  for (const PixelRect& r : buffer->stale) {
     const auto columns = static_cast<std::size_t>(r.right - r.left) * sizeof(std::uint32_t);
     for (std::int32_t y = r.top; y < r.bottom; ++y) {
       const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(r.left);
@@ -156,7 +156,7 @@ void ShmPresenter::Present(const std::uint32_t* pixels, TSize size,
   // Buffer and surface coordinates are the same at scale 1; damage in
   // buffer pixels needs version 4.
   const bool inBuffer = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= 4;
-  for (const TRect& r : rects) {
+  for (const PixelRect& r : rects) {
     (inBuffer ? wl_surface_damage_buffer : wl_surface_damage)(surface_, r.left, r.top,
                                                               r.right - r.left, r.bottom - r.top);
   }

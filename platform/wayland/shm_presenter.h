@@ -43,7 +43,7 @@ class ShmPresenter {
 
   // Shows `rects` of `pixels` (`size`, row-major, 0x00RRGGBB), committing
   // the surface. Rectangles lie within `size`.
-  void Present(const std::uint32_t* pixels, TSize size, const std::vector<TRect>& rects);
+  void Present(const std::uint32_t* pixels, PixelSize size, const std::vector<PixelRect>& rects);
 
   // Buffers that exist now, for the tests of the running program's memory.
   std::size_t BufferCount() const { return buffers_.size(); }
@@ -53,8 +53,8 @@ class ShmPresenter {
   static void Released(void* data, wl_buffer* buffer);
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
 
-  Buffer* FreeBuffer(TSize size);
-  void DropBuffersNotOfSize(TSize size);
+  Buffer* FreeBuffer(PixelSize size);
+  void DropBuffersNotOfSize(PixelSize size);
 
   WaylandConnection& connection_;
   wl_surface* surface_;

@@ -101,7 +101,7 @@ void ToplevelHost::Show() {
 void ToplevelHost::ApplyConfigure() {
   configureQueued_ = false;
   xdg_surface_ack_configure(xdgSurface_, pendingSerial_);
-  TSize size = pendingSize_;
+  PixelSize size = pendingSize_;
   // Where the compositor leaves the size to the window: as it is, or the
   // stored size when the window comes out of maximized (or never had one
   // from the compositor).
@@ -113,7 +113,7 @@ void ToplevelHost::ApplyConfigure() {
   const bool first = !configured_;
   configured_ = true;
   presenter_.SetReady();
-  const TSize before = ClientSize();
+  const PixelSize before = ClientSize();
   SetGeometry(size, {});
   if (first && before == size) {
     PresentAll();  // the first buffer, even at the size it already had
@@ -123,7 +123,7 @@ void ToplevelHost::ApplyConfigure() {
   }
 }
 
-void ToplevelHost::Present(std::vector<TRect>& rects) {
+void ToplevelHost::Present(std::vector<PixelRect>& rects) {
   presenter_.Present(Surface().Pixels(), ClientSize(), rects);
 }
 

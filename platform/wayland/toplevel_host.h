@@ -40,7 +40,7 @@ class ToplevelHost final : public DesktopWindowHost {
   void ApplyConfigure();
 
  protected:
-  void Present(std::vector<TRect>& rects) override;
+  void Present(std::vector<PixelRect>& rects) override;
   bool DisplayEndsHandler() override;
 
  private:
@@ -54,7 +54,7 @@ class ToplevelHost final : public DesktopWindowHost {
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
   ShmPresenter presenter_;
   // The last configure, not yet applied.
-  TSize pendingSize_;
+  PixelSize pendingSize_;
   bool pendingMaximized_ = false;
   std::uint32_t pendingSerial_ = 0;
   bool configureQueued_ = false;

@@ -72,7 +72,7 @@ bool PixelLayout::IsSurfaceLayout() const {
          masks_[2] == 0xFF;
 }
 
-void PixelLayout::Convert(const std::uint32_t* source, std::int32_t sourceWidth, TRect rect,
+void PixelLayout::Convert(const std::uint32_t* source, std::int32_t sourceWidth, PixelRect rect,
                           std::uint8_t* target, std::int64_t targetStride) const {
   const int bytes = bytesPerPixel_;
   for (std::int32_t y = rect.top; y < rect.bottom; ++y) {

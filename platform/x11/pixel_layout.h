@@ -38,7 +38,7 @@ class PixelLayout {
   // Writes `rect` of a surface whose rows are `sourceWidth` pixels to
   // `target`, where the rectangle's top left pixel goes; its rows are
   // `targetStride` bytes apart.
-  void Convert(const std::uint32_t* source, std::int32_t sourceWidth, TRect rect,
+  void Convert(const std::uint32_t* source, std::int32_t sourceWidth, PixelRect rect,
                std::uint8_t* target, std::int64_t targetStride) const;
 
  private:

@@ -84,18 +84,18 @@ bool X11Presenter::AttachSharedMemory() {
   return true;
 }
 
-bool X11Presenter::Present(const std::vector<TRect>& rects, const std::uint32_t* surface) {
+bool X11Presenter::Present(const std::vector<PixelRect>& rects, const std::uint32_t* surface) {
   xcb_connection_t* const c = connection_.Get();
   if (path_ == Path::kPutImage) {
-    for (const TRect& rect : rects) {
+    for (const PixelRect& rect : rects) {
       if (!rect.Empty()) PutRect(rect, surface);
     }
     return connection_.RoundTrip();
   }
   clip_.clear();
-  TRect box{};
+  PixelRect box{};
   auto* const bytes = static_cast<std::uint8_t*>(memory_);
-  for (const TRect& rect : rects) {
+  for (const PixelRect& rect : rects) {
     if (rect.Empty()) continue;
     if (!direct_) {
       format_.layout.Convert(surface, width_, rect,
@@ -121,7 +121,7 @@ bool X11Presenter::Present(const std::vector<TRect>& rects, const std::uint32_t*
   return connection_.RoundTrip();
 }
 
-void X11Presenter::PutRect(const TRect& rect, const std::uint32_t* surface) {
+void X11Presenter::PutRect(const PixelRect& rect, const std::uint32_t* surface) {
   xcb_connection_t* const c = connection_.Get();
   const std::int32_t width = rect.right - rect.left;
   const std::int64_t rowBytes = RowBytes(width, format_);
@@ -130,7 +130,7 @@ void X11Presenter::PutRect(const TRect& rect, const std::uint32_t* surface) {
   const std::int32_t rowsPerRequest =
       static_cast<std::int32_t>(std::max<std::int64_t>(1, static_cast<std::int64_t>(limit) / rowBytes));
   for (std::int32_t top = rect.top; top < rect.bottom; top += rowsPerRequest) {
-    const TRect chunk{rect.left, top, rect.right, std::min(rect.bottom, top + rowsPerRequest)};
+    const PixelRect chunk{rect.left, top, rect.right, std::min(rect.bottom, top + rowsPerRequest)};
     const std::int32_t rows = chunk.bottom - chunk.top;
     rows_.assign(static_cast<std::size_t>(rowBytes * rows), 0);
     format_.layout.Convert(surface, width_, chunk, rows_.data(), rowBytes);

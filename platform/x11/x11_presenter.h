@@ -46,11 +46,11 @@ class X11Presenter {
   // Shows `rects` (each within the presenter's size) of `surface`, whose
   // rows are Width() pixels; `surface` is ignored when it is SurfaceMemory().
   // False when the connection is lost.
-  bool Present(const std::vector<TRect>& rects, const std::uint32_t* surface);
+  bool Present(const std::vector<PixelRect>& rects, const std::uint32_t* surface);
 
  private:
   bool AttachSharedMemory();
-  void PutRect(const TRect& rect, const std::uint32_t* surface);
+  void PutRect(const PixelRect& rect, const std::uint32_t* surface);
 
   X11Connection& connection_;
   xcb_drawable_t drawable_;

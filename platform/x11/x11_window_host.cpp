@@ -73,7 +73,7 @@ X11WindowHost::X11WindowHost(X11Connection& connection, TForm& form, const Windo
     mask |= XCB_CW_COLORMAP;
     values.push_back(colormap_);
   }
-  const TSize restored = form.RestoredSize();
+  const PixelSize restored = form.RestoredSize();
   window_ = xcb_generate_id(c);
   xcb_create_window(c, format_.depth, window_, screen.root, static_cast<std::int16_t>(form.Left),
                     static_cast<std::int16_t>(form.Top),
@@ -104,7 +104,7 @@ X11WindowHost::X11WindowHost(X11Connection& connection, TForm& form, const Windo
 }
 
 X11WindowHost::X11WindowHost(X11Connection& connection, TForm& form, xcb_window_t window,
-                             TSize size, const DrawableFormat& format, EndCheck endCheck)
+                             PixelSize size, const DrawableFormat& format, EndCheck endCheck)
     : connection_(connection),
       form_(form),
       endCheck_(std::move(endCheck)),
@@ -287,10 +287,10 @@ void X11WindowHost::OnProperty(const xcb_property_notify_event_t& event) {
   SetGeometry(clientSize_, frame_);
 }
 
-void X11WindowHost::Present(std::vector<TRect>& rects) {
-  const TSize size = ClientSize();
+void X11WindowHost::Present(std::vector<PixelRect>& rects) {
+  const PixelSize size = ClientSize();
   if (!shown_ || size.width < 1 || size.height < 1) return;
-  const TRect whole{0, 0, size.width, size.height};
+  const PixelRect whole{0, 0, size.width, size.height};
   if (!presenter_ || presenter_->Width() != size.width || presenter_->Height() != size.height) {
     LeavePresenterMemory();
     presenter_.reset();

@@ -33,7 +33,7 @@ class X11WindowHost final : public DesktopWindowHost {
   X11WindowHost(X11Connection& connection, TForm& form, const WindowIcon& icon, EndCheck endCheck);
   // Draws in the host's window `window`, of `size`, on `screen`, whose
   // pixels are laid out as `format`.
-  X11WindowHost(X11Connection& connection, TForm& form, xcb_window_t window, TSize size,
+  X11WindowHost(X11Connection& connection, TForm& form, xcb_window_t window, PixelSize size,
                 const DrawableFormat& format, EndCheck endCheck);
   ~X11WindowHost() override;
 
@@ -52,7 +52,7 @@ class X11WindowHost final : public DesktopWindowHost {
   void OnProperty(const xcb_property_notify_event_t& event);
 
  protected:
-  void Present(std::vector<TRect>& rects) override;
+  void Present(std::vector<PixelRect>& rects) override;
   bool DisplayEndsHandler() override { return endCheck_(); }
 
  private:
@@ -71,7 +71,7 @@ class X11WindowHost final : public DesktopWindowHost {
   DrawableFormat format_;
   xcb_colormap_t colormap_ = 0;
   xcb_pixmap_t iconPixmap_ = 0;
-  TSize clientSize_;
+  PixelSize clientSize_;
   TFrameExtents frame_;
   bool shown_ = false;
   // Unmapped (minimized) since it was last shown.

@@ -71,7 +71,7 @@ class X11WindowSystem final : public WindowSystem, private DisplayEvents {
   // The host's window we draw in, when a screen saver host gave one.
   struct Adopted {
     xcb_window_t window = 0;
-    TSize size;
+    PixelSize size;
     DrawableFormat format;
   };
   std::optional<Adopted> hostWindow_;

@@ -167,7 +167,7 @@ void CheckRender(const std::vector<std::string>& arguments, std::size_t bytes) {
   }
   const auto* options = std::get_if<RenderOptions>(&parsed);
   if (options == nullptr) return;
-  const TSize& size = options->outerSize;
+  const PixelSize& size = options->outerSize;
   const TFrameExtents& frame = options->frame;
   const bool usable = size.width > 0 && size.height > 0 && frame.left >= 0 && frame.top >= 0 &&
                       frame.right >= 0 && frame.bottom >= 0 &&

@@ -27,7 +27,7 @@ inline std::int32_t Clamp32(std::int64_t v) {
 // A width and height. `smallest` is 1 for a new surface; a resize may also
 // ask for an empty one. A large surface costs tens of milliseconds to clear
 // and compare under ASan, so the largest kind is one value of the byte.
-inline TSize PickSize(FuzzedDataProvider& in, std::int32_t smallest) {
+inline PixelSize PickSize(FuzzedDataProvider& in, std::int32_t smallest) {
   const auto kind = in.ConsumeIntegral<std::uint16_t>();
   const auto side = [&](std::int32_t largest) {
     return in.ConsumeIntegralInRange<std::int32_t>(smallest, largest);
@@ -65,18 +65,18 @@ inline std::int32_t PickCoordinate(FuzzedDataProvider& in, std::int32_t extent) 
 }
 
 struct Line {
-  TPoint from;
-  TPoint to;
+  PixelPoint from;
+  PixelPoint to;
 };
 
-inline Line PickLine(FuzzedDataProvider& in, TSize size) {
+inline Line PickLine(FuzzedDataProvider& in, PixelSize size) {
   return {{PickCoordinate(in, size.width), PickCoordinate(in, size.height)},
           {PickCoordinate(in, size.width), PickCoordinate(in, size.height)}};
 }
 
 // A line through a point on or near the surface along a small lattice
 // direction, its ends as far out as the caller's multiples reach.
-inline Line PickLineThrough(FuzzedDataProvider& in, TSize size) {
+inline Line PickLineThrough(FuzzedDataProvider& in, PixelSize size) {
   const std::int64_t px = in.ConsumeIntegralInRange<std::int32_t>(-1, size.width);
   const std::int64_t py = in.ConsumeIntegralInRange<std::int32_t>(-1, size.height);
   const std::int64_t dx = in.ConsumeIntegralInRange<std::int32_t>(-64, 64);
@@ -88,13 +88,13 @@ inline Line PickLineThrough(FuzzedDataProvider& in, TSize size) {
 }
 
 // Any 32-bit pen value, or a palette entry (some past the end of the palette).
-inline TColor PickColour(FuzzedDataProvider& in) {
+inline PenValue PickColour(FuzzedDataProvider& in) {
   if (in.ConsumeBool()) {
     const auto high = in.ConsumeIntegral<std::uint8_t>() & 0xFEu;
     const auto index = in.ConsumeIntegralInRange<std::uint32_t>(0, 23);
-    return static_cast<TColor>((std::uint32_t{high} << 24) | 0x01000000u | index);
+    return static_cast<PenValue>((std::uint32_t{high} << 24) | 0x01000000u | index);
   }
-  return in.ConsumeIntegral<TColor>();
+  return in.ConsumeIntegral<PenValue>();
 }
 
 }  // namespace fuzz_input

@@ -16,10 +16,10 @@
 
 class ReferencePicture {
  public:
-  explicit ReferencePicture(TSize size) { Resize(size); }
+  explicit ReferencePicture(PixelSize size) { Resize(size); }
 
   // A new size, all black, nothing painted since.
-  void Resize(TSize size) {
+  void Resize(PixelSize size) {
     width_ = std::max(size.width, 0);
     height_ = std::max(size.height, 0);
     area_ = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
@@ -28,7 +28,7 @@ class ReferencePicture {
     painted_ = {};
   }
 
-  void Draw(TPoint from, TPoint to, std::uint32_t pixel) {
+  void Draw(PixelPoint from, PixelPoint to, std::uint32_t pixel) {
     reference::ForEachVisiblePixel(from.x, from.y, to.x, to.y, width_, height_,
                                    [this, pixel](std::int32_t x, std::int32_t y) {
                                      pixels_[Index(x, y)] = pixel;
@@ -44,8 +44,8 @@ class ReferencePicture {
   }
 
   // The box of the pixels painted since it was last taken.
-  TRect TakePainted() {
-    const TRect painted = painted_;
+  PixelRect TakePainted() {
+    const PixelRect painted = painted_;
     painted_ = {};
     return painted;
   }
@@ -67,5 +67,5 @@ class ReferencePicture {
   std::int32_t height_ = 0;
   std::size_t area_ = 0;
   std::vector<std::uint32_t> pixels_;  // the first area_ are the picture
-  TRect painted_;
+  PixelRect painted_;
 };

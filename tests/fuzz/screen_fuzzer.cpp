@@ -63,7 +63,7 @@ constexpr std::size_t kWholeComparison = 64 * 64;
 
 // The pixel an RGB pen value paints: the pen is 0x00BBGGRR, the pixel
 // 0x00RRGGBB.
-std::uint32_t RgbPixel(TColor colour) {
+std::uint32_t RgbPixel(PenValue colour) {
   const auto bits = static_cast<std::uint32_t>(colour);
   return (bits & 0xFFu) << 16 | (bits & 0xFF00u) | (bits >> 16 & 0xFFu);
 }
@@ -90,7 +90,7 @@ class Window final : public PaceEnvironment {
   Window(DrawingSurface& surface, ReferencePicture& expected)
       : surface_(surface), expected_(expected) {}
 
-  void Start(TSize size, bool inFramebuffer, std::uint32_t frameLines) {
+  void Start(PixelSize size, bool inFramebuffer, std::uint32_t frameLines) {
     now_ = {};
     inFramebuffer_ = inFramebuffer;
     paced_.emplace(surface_, *this,
@@ -100,7 +100,7 @@ class Window final : public PaceEnvironment {
     SetGeometry(size);
   }
 
-  TSize Size() const { return {surface_.Width(), surface_.Height()}; }
+  PixelSize Size() const { return {surface_.Width(), surface_.Height()}; }
 
   void SetFrameLines(std::uint32_t frameLines) {
     paced_->SetFrameInterval(std::chrono::microseconds(frameLines));
@@ -110,7 +110,7 @@ class Window final : public PaceEnvironment {
 
   // A new client size: the surface takes it and starts black, the
   // framebuffer is made anew at that size, and the whole is shown.
-  void SetGeometry(TSize size) {
+  void SetGeometry(PixelSize size) {
     surface_.Resize(size.width, size.height);
     expected_.Resize(size);
     screen_.assign(expected_.Area(), 0);
@@ -218,10 +218,10 @@ class Window final : public PaceEnvironment {
   }
 
   // Copies `rects` of what the surface draws in to the screen.
-  void Present(const std::vector<TRect>& rects) {
+  void Present(const std::vector<PixelRect>& rects) {
     const std::uint32_t* const source = Storage();
     const std::int32_t width = surface_.Width();
-    for (const TRect& rect : rects) {
+    for (const PixelRect& rect : rects) {
       if (rect.Empty() || rect.left < 0 || rect.top < 0 || rect.right > width ||
           rect.bottom > surface_.Height()) {
         Fail("damage [%d,%d)x[%d,%d) outside the %dx%d surface", rect.left, rect.right, rect.top,
@@ -242,26 +242,26 @@ class Window final : public PaceEnvironment {
   void FinishFrame() override { surface_.Flush(); }
   void PresentFrame() override {
     surface_.TakeDamageBands(bands_);
-    std::erase_if(bands_, [](const TRect& rect) { return rect.Empty(); });
+    std::erase_if(bands_, [](const PixelRect& rect) { return rect.Empty(); });
     Present(bands_);
   }
 
   // The screen against the picture, after a frame is shown.
-  void CheckScreen(const std::vector<TRect>& damage) {
-    const TRect painted = expected_.TakePainted();
+  void CheckScreen(const std::vector<PixelRect>& damage) {
+    const PixelRect painted = expected_.TakePainted();
     if (expected_.Area() <= kWholeComparison) {
       Compare(screen_.data(), {0, 0, surface_.Width(), surface_.Height()}, "on screen");
       return;
     }
     Compare(screen_.data(), painted, "on screen, where painted");
-    for (const TRect& rect : damage) Compare(screen_.data(), rect, "on screen, where damaged");
+    for (const PixelRect& rect : damage) Compare(screen_.data(), rect, "on screen, where damaged");
   }
 
   void CheckStorage(const char* when) {
     Compare(Storage(), {0, 0, surface_.Width(), surface_.Height()}, when);
   }
 
-  void Compare(const std::uint32_t* pixels, const TRect& area, const char* where) {
+  void Compare(const std::uint32_t* pixels, const PixelRect& area, const char* where) {
     if (surface_.Width() != expected_.Width() || surface_.Height() != expected_.Height())
       Fail("size %dx%d, expected %dx%d", surface_.Width(), surface_.Height(), expected_.Width(),
            expected_.Height());
@@ -284,7 +284,7 @@ class Window final : public PaceEnvironment {
   bool inFramebuffer_ = true;
   std::unique_ptr<std::uint32_t[]> framebuffer_;
   std::vector<std::uint32_t> screen_;
-  std::vector<TRect> bands_;
+  std::vector<PixelRect> bands_;
 };
 
 Clock::duration PickCostPerLine(FuzzedDataProvider& in) {
@@ -313,7 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One surface serves every input, as in surface_fuzzer.cpp: a resized
   // surface is as a new one (the pass replay forgets all it had).
   static DrawingSurface surface(0, 0, DrawingSurface::kHeldLinesOnScreen);
-  static ReferencePicture expected(TSize{});
+  static ReferencePicture expected(PixelSize{});
   static Window window(surface, expected);
   FuzzedDataProvider in(data, size);
 

@@ -30,9 +30,9 @@ namespace screen_input {
 using Duration = std::chrono::nanoseconds;
 
 struct Line {
-  TPoint from;
-  TPoint to;
-  TColor colour = 0;
+  PixelPoint from;
+  PixelPoint to;
+  PenValue colour = 0;
   friend bool operator==(const Line&, const Line&) = default;
 };
 
@@ -45,7 +45,7 @@ inline constexpr int kMostPasses = 7;
 // A client size. Mostly small, since every frame shown is compared whole;
 // some wider than a tile row, some taller than several bands of damage,
 // thin ones now and then.
-inline TSize PickSize(FuzzedDataProvider& in) {
+inline PixelSize PickSize(FuzzedDataProvider& in) {
   const auto kind = in.ConsumeIntegral<std::uint8_t>();
   const auto side = [&](std::int32_t largest) {
     return in.ConsumeIntegralInRange<std::int32_t>(1, largest);
@@ -64,8 +64,8 @@ inline std::uint32_t PickFrameLines(FuzzedDataProvider& in) {
 }
 
 // RGB: bit 24 clear; the bits above it carry nothing.
-inline TColor PickColour(FuzzedDataProvider& in) {
-  return static_cast<TColor>(in.ConsumeIntegral<std::uint32_t>() & ~0x01000000u);
+inline PenValue PickColour(FuzzedDataProvider& in) {
+  return static_cast<PenValue>(in.ConsumeIntegral<std::uint32_t>() & ~0x01000000u);
 }
 
 inline std::int32_t PickCoordinate(FuzzedDataProvider& in, std::int32_t extent) {
@@ -91,7 +91,7 @@ inline std::int32_t PickCoordinate(FuzzedDataProvider& in, std::int32_t extent) 
   }
 }
 
-inline Line PickLine(FuzzedDataProvider& in, TSize size) {
+inline Line PickLine(FuzzedDataProvider& in, PixelSize size) {
   Line line;
   line.from = {PickCoordinate(in, size.width), PickCoordinate(in, size.height)};
   line.to = {PickCoordinate(in, size.width), PickCoordinate(in, size.height)};
@@ -114,14 +114,16 @@ class Stream {
     const auto span = static_cast<std::uint64_t>(std::int64_t{high} - low) + 1;
     return static_cast<std::int32_t>(low + static_cast<std::int64_t>(Next() % span));
   }
-  TColor Colour() { return static_cast<TColor>(static_cast<std::uint32_t>(Next()) & ~0x01000000u); }
+  PenValue Colour() {
+    return static_cast<PenValue>(static_cast<std::uint32_t>(Next()) & ~0x01000000u);
+  }
 
  private:
   std::uint64_t state_;
 };
 
 // Appends a group of lines to `lines`, up to kMostLines in all.
-inline void AddLines(FuzzedDataProvider& in, TSize size, std::vector<Line>& lines) {
+inline void AddLines(FuzzedDataProvider& in, PixelSize size, std::vector<Line>& lines) {
   const auto room = static_cast<int>(kMostLines - std::min(kMostLines, lines.size()));
   if (room == 0) return;
   const auto add = [&](const Line& line) {
@@ -148,7 +150,7 @@ inline void AddLines(FuzzedDataProvider& in, TSize size, std::vector<Line>& line
       const std::int32_t x1 = in.ConsumeIntegralInRange<std::int32_t>(-4, w + 4);
       const std::int32_t y0 = in.ConsumeIntegralInRange<std::int32_t>(-2, h);
       const int count = in.ConsumeIntegralInRange<int>(1, std::min(room, 80));
-      const TColor colour = PickColour(in);
+      const PenValue colour = PickColour(in);
       const bool oneColour = in.ConsumeBool();
       Stream stream(static_cast<std::uint64_t>(colour));
       for (int i = 0; i < count; ++i)
@@ -190,7 +192,7 @@ struct PassEvent {
   std::size_t line = 0;
   Kind kind = Kind::kStall;
   Duration stall{};
-  TSize size;
+  PixelSize size;
 };
 
 // What happens between passes.
@@ -205,11 +207,11 @@ struct Interlude {
     kLinesOutsideAPass,  // lines drawn outside a handler: frames shown at once
   };
   Kind kind = Kind::kPresentAll;
-  TSize size;
+  PixelSize size;
   std::size_t lines = 0;  // of the pass's lines, for kLinesOutsideAPass
 };
 
-inline PassEvent PickPassEvent(FuzzedDataProvider& in, std::size_t lines, TSize size) {
+inline PassEvent PickPassEvent(FuzzedDataProvider& in, std::size_t lines, PixelSize size) {
   PassEvent event;
   event.line = in.ConsumeIntegralInRange<std::size_t>(0, lines);
   const int kind = in.ConsumeIntegralInRange<int>(0, 5);
@@ -225,7 +227,7 @@ inline PassEvent PickPassEvent(FuzzedDataProvider& in, std::size_t lines, TSize 
   return event;
 }
 
-inline Interlude PickInterlude(FuzzedDataProvider& in, TSize size) {
+inline Interlude PickInterlude(FuzzedDataProvider& in, PixelSize size) {
   Interlude interlude;
   interlude.kind = static_cast<Interlude::Kind>(in.ConsumeIntegralInRange<int>(0, 6));
   if (interlude.kind == Interlude::Kind::kResize) {
@@ -238,7 +240,7 @@ inline Interlude PickInterlude(FuzzedDataProvider& in, TSize size) {
 
 // A change to the pass's lines that the next passes keep; true when the
 // lines changed.
-inline bool EditLines(FuzzedDataProvider& in, TSize size, std::vector<Line>& lines) {
+inline bool EditLines(FuzzedDataProvider& in, PixelSize size, std::vector<Line>& lines) {
   const std::size_t count = lines.size();
   const int kind = in.ConsumeIntegralInRange<int>(0, 6);
   const std::size_t at = in.ConsumeIntegralInRange<std::size_t>(0, count);
@@ -263,7 +265,7 @@ inline bool EditLines(FuzzedDataProvider& in, TSize size, std::vector<Line>& lin
       lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
       return true;
     case 3: {  // an end moved a little
-      TPoint& end = in.ConsumeBool() ? line.from : line.to;
+      PixelPoint& end = in.ConsumeBool() ? line.from : line.to;
       const auto nudge = [&](std::int32_t v) {
         const std::int64_t moved = std::int64_t{v} + in.ConsumeIntegralInRange<std::int32_t>(-2, 2);
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(moved, INT32_MIN, INT32_MAX));
@@ -273,7 +275,7 @@ inline bool EditLines(FuzzedDataProvider& in, TSize size, std::vector<Line>& lin
       break;
     }
     case 4: {  // a line somewhere else
-      const TColor colour = line.colour;
+      const PenValue colour = line.colour;
       line = PickLine(in, size);
       line.colour = colour;
       break;
@@ -285,7 +287,7 @@ inline bool EditLines(FuzzedDataProvider& in, TSize size, std::vector<Line>& lin
       const auto step = in.ConsumeIntegral<std::uint32_t>();
       for (Line& each : lines)
         each.colour =
-            static_cast<TColor>((static_cast<std::uint32_t>(each.colour) + step) & ~0x01000000u);
+            static_cast<PenValue>((static_cast<std::uint32_t>(each.colour) + step) & ~0x01000000u);
       return step != 0;
     }
   }

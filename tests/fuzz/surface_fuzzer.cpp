@@ -81,8 +81,8 @@ void CheckProbes(DrawingSurface& surface, const ReferencePicture& expected,
 }
 
 void CheckDamage(DrawingSurface& surface, ReferencePicture& expected) {
-  const TRect got = surface.TakeDamage();
-  const TRect want = expected.TakePainted();
+  const PixelRect got = surface.TakeDamage();
+  const PixelRect want = expected.TakePainted();
   const bool same = want.Empty() ? got.Empty() : got == want;
   if (!same) {
     std::fprintf(stderr, "surface_fuzzer: damage [%d,%d)x[%d,%d), expected [%d,%d)x[%d,%d)\n",
@@ -109,14 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // so storage kept from a larger input is out of bounds as a new surface's
   // would be.
   static DrawingSurface surface(0, 0);
-  static ReferencePicture expected(TSize{});
+  static ReferencePicture expected(PixelSize{});
   FuzzedDataProvider in(data, size);
-  const TSize start = fuzz_input::PickSize(in, 1);
+  const PixelSize start = fuzz_input::PickSize(in, 1);
   surface.Resize(start.width, start.height);
   expected.Resize(start);
 
   for (int op = 0; op < kMaxOperations && in.remaining_bytes() > 0; ++op) {
-    const TSize current{expected.Width(), expected.Height()};
+    const PixelSize current{expected.Width(), expected.Height()};
     const auto kind = in.ConsumeIntegralInRange<int>(0, 31);
     if (kind == 0) {
       CheckPixelsMidway(surface, expected, in);
@@ -125,13 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (kind == 2) {
       CheckDamage(surface, expected);
     } else if (kind == 3) {
-      const TSize next = fuzz_input::PickSize(in, 0);
+      const PixelSize next = fuzz_input::PickSize(in, 0);
       surface.Resize(next.width, next.height);
       expected.Resize(next);
     } else {
       const fuzz_input::Line line =
           kind < 10 ? fuzz_input::PickLineThrough(in, current) : fuzz_input::PickLine(in, current);
-      const TColor colour = fuzz_input::PickColour(in);
+      const PenValue colour = fuzz_input::PickColour(in);
       surface.DrawLine(line.from, line.to, colour);
       expected.Draw(line.from, line.to, PixelForColour(colour));
     }

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr TSize kWindow{64, 48};
+constexpr PixelSize kWindow{64, 48};
 constexpr std::int64_t kCycle = 23;  // passes after which the pen colour comes round
 constexpr std::int64_t kFewestPasses = kCycle + 2;
 constexpr std::int64_t kSettled = 10;  // the pass after which memory is first read

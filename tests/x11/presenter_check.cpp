@@ -28,10 +28,10 @@ constexpr std::int32_t kWidth = 64;
 constexpr std::int32_t kHeight = 48;
 constexpr std::uint32_t kBefore = 0x112233;
 constexpr std::uint32_t kAfter = 0xAABBCC;
-const std::vector<TRect> kRects = {{2, 3, 10, 9}, {40, 30, 60, 44}};
+const std::vector<PixelRect> kRects = {{2, 3, 10, 9}, {40, 30, 60, 44}};
 
 bool Inside(std::int32_t x, std::int32_t y) {
-  for (const TRect& rect : kRects) {
+  for (const PixelRect& rect : kRects) {
     if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) return true;
   }
   return false;
@@ -180,7 +180,7 @@ int CheckConverted(X11Connection& connection, const Window& window, const Drawab
     for (std::int32_t x = 0; x < kWidth; ++x) surface[static_cast<std::size_t>(y * kWidth + x)] = colour(x, y);
   std::uint32_t* const target = presenter.SurfaceMemory();
   if (target != nullptr) std::copy(surface.begin(), surface.end(), target);
-  std::vector<TRect> rects = kRects;
+  std::vector<PixelRect> rects = kRects;
   rects.push_back({0, 0, 1, 1});
   presenter.Present(rects, surface.data());
   const std::uint32_t black = Expected(0, window);

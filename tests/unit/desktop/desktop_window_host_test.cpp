@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr TColor kWhite = 0x00FFFFFF;
+constexpr PenValue kWhite = 0x00FFFFFF;
 
 bool AllBlack(const std::vector<std::uint32_t>& pixels) {
   return std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p == 0; });
@@ -28,15 +28,15 @@ bool AllBlack(const std::vector<std::uint32_t>& pixels) {
 
 void DrawStar(LineTarget& target, std::int32_t size) {
   for (std::int32_t i = 0; i < size; i += 3) {
-    target.DrawLine({0, i}, {size - 1, size - 1 - i}, static_cast<TColor>(0x00FF8040 + i));
+    target.DrawLine({0, i}, {size - 1, size - 1 - i}, static_cast<PenValue>(0x00FF8040 + i));
   }
 }
 
 struct GeometryCase {
   std::string name;
-  TSize client;
+  PixelSize client;
   TFrameExtents frame;
-  TSize outer;
+  PixelSize outer;
 };
 
 class HostGeometryTest : public testing::TestWithParam<GeometryCase> {};
@@ -52,7 +52,7 @@ TEST_P(HostGeometryTest, ANewSizeIsShownWholeAndBlackAndTheOuterSizeCountsTheFra
   host.SetGeometry(c.client, c.frame);
   EXPECT_EQ(host.OuterSize(), c.outer);
   ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_EQ(host.shown[0].rects, std::vector<TRect>({{0, 0, c.client.width, c.client.height}}));
+  EXPECT_EQ(host.shown[0].rects, std::vector<PixelRect>({{0, 0, c.client.width, c.client.height}}));
   EXPECT_TRUE(AllBlack(host.shown[0].pixels));
 }
 
@@ -76,7 +76,7 @@ TEST(HostGeometry, TheSameSizeAgainKeepsThePictureAndShowsNothing) {
 
   host.SetGeometry({40, 30}, {2, 20, 2, 2});  // the frame alone changed
   EXPECT_TRUE(host.shown.empty());
-  EXPECT_EQ(host.OuterSize(), (TSize{44, 52}));
+  EXPECT_EQ(host.OuterSize(), (PixelSize{44, 52}));
   host.PresentAll();
   EXPECT_EQ(host.shown.back().pixels, picture);
 }
@@ -84,7 +84,7 @@ TEST(HostGeometry, TheSameSizeAgainKeepsThePictureAndShowsNothing) {
 TEST(HostGeometry, NoClientAreaShowsNothing) {
   RecordingHost host;
   host.SetGeometry({0, 0}, {4, 4, 4, 4});
-  EXPECT_EQ(host.OuterSize(), (TSize{8, 8}));
+  EXPECT_EQ(host.OuterSize(), (PixelSize{8, 8}));
   host.PresentAll();
   for (const auto& shown : host.shown) EXPECT_TRUE(shown.rects.empty());
 }
@@ -101,7 +101,7 @@ TEST(HostDrawing, AHandlersLinesAreAllShownByItsEnd) {
   EXPECT_FALSE(AllBlack(host.shown.back().pixels));
   EXPECT_TRUE(host.ShowsEveryChange(before));
   for (const auto& shown : host.shown) {
-    for (const TRect& rect : shown.rects) EXPECT_FALSE(rect.Empty());
+    for (const PixelRect& rect : shown.rects) EXPECT_FALSE(rect.Empty());
   }
 }
 
@@ -115,7 +115,7 @@ TEST(HostDrawing, EraseShowsTheWholeWindowBlack) {
   host.shown.clear();
   host.Erase();
   ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_EQ(host.shown[0].rects, std::vector<TRect>({{0, 0, 64, 48}}));
+  EXPECT_EQ(host.shown[0].rects, std::vector<PixelRect>({{0, 0, 64, 48}}));
   EXPECT_TRUE(AllBlack(host.shown[0].pixels));
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr TColor kWhite = 0x00FFFFFF;
+constexpr PenValue kWhite = 0x00FFFFFF;
 
 // Events are numbers; event 0 ends the program. Bytes written to the pipe
 // become events once the loop wakes.

@@ -18,7 +18,7 @@ class RecordingHost final : public DesktopWindowHost {
   void Close() override {}
 
   struct Shown {
-    std::vector<TRect> rects;
+    std::vector<PixelRect> rects;
     // The surface's pixels when they were shown.
     std::vector<std::uint32_t> pixels;
   };
@@ -38,7 +38,7 @@ class RecordingHost final : public DesktopWindowHost {
       const auto y = static_cast<std::int32_t>(i / static_cast<std::size_t>(width));
       bool covered = false;
       for (const Shown& frame : shown) {
-        for (const TRect& r : frame.rects) {
+        for (const PixelRect& r : frame.rects) {
           covered = covered || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
         }
       }
@@ -49,7 +49,7 @@ class RecordingHost final : public DesktopWindowHost {
 
  protected:
   bool DisplayEndsHandler() override { return displayEndsHandler; }
-  void Present(std::vector<TRect>& rects) override {
+  void Present(std::vector<PixelRect>& rects) override {
     const std::uint32_t* pixels = Surface().Pixels();
     const auto count = static_cast<std::size_t>(ClientSize().width) *
                        static_cast<std::size_t>(ClientSize().height);

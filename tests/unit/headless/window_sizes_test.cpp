@@ -29,7 +29,7 @@ constexpr TColor kAfterSecondPass = 0x4E4220;
 class Tee : public LineTarget {
  public:
   explicit Tee(LineTarget& next) : next_(next) { lines.reserve(kLinesPerPass); }
-  void DrawLine(TPoint from, TPoint to, TColor colour) override {
+  void DrawLine(PixelPoint from, PixelPoint to, PenValue colour) override {
     next_.DrawLine(from, to, colour);
     lines.push_back({from, to, colour});
   }
@@ -56,7 +56,7 @@ class WindowSizesTest : public FigureTest {
   std::size_t ExpectClientHoldsExactly(const std::vector<RecordedLine>& lines) {
     std::int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
     for (const RecordedLine& line : lines) {
-      for (const TPoint p : {line.from, line.to}) {
+      for (const PixelPoint p : {line.from, line.to}) {
         left = std::min(left, p.x);
         top = std::min(top, p.y);
         right = std::max(right, p.x);
@@ -98,7 +98,7 @@ class WindowSizesTest : public FigureTest {
 
 struct ClientCase {
   const char* name;
-  TSize client;
+  PixelSize client;
   std::size_t leastPainted;  // a floor well below what the figure paints there
 };
 
@@ -110,7 +110,7 @@ void PrintTo(const ClientCase& c, std::ostream* out) {
 // A window manager's usual frame: borders and a title bar.
 constexpr TFrameExtents kFrame{3, 24, 3, 3};
 
-TSize OuterFor(TSize client, TFrameExtents frame) {
+PixelSize OuterFor(PixelSize client, TFrameExtents frame) {
   return {client.width + frame.left + frame.right, client.height + frame.top + frame.bottom};
 }
 

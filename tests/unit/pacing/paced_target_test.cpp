@@ -52,7 +52,7 @@ class ScriptedScreen : public PaceEnvironment, public LineTarget {
     frames_.push_back(now_);
     linesShown_.push_back(lines_.size());
   }
-  void DrawLine(TPoint from, TPoint to, TColor colour) override {
+  void DrawLine(PixelPoint from, PixelPoint to, PenValue colour) override {
     lines_.push_back({from, to, colour});
     ++unfinishedLines_;
     now_ += costPerLine_;
@@ -67,8 +67,8 @@ class ScriptedScreen : public PaceEnvironment, public LineTarget {
   }
 
   struct Line {
-    TPoint from, to;
-    TColor colour;
+    PixelPoint from, to;
+    PenValue colour;
   };
   Clock::time_point now_{};
   Clock::duration costPerLine_;
@@ -104,8 +104,8 @@ TEST(PacedTarget, PassesEveryLineOnInOrder) {
   ASSERT_EQ(screen.lines_.size(), 10'000u);
   for (std::size_t i = 0; i < screen.lines_.size(); ++i) {
     const auto n = static_cast<std::int32_t>(i);
-    ASSERT_EQ(screen.lines_[i].from, (TPoint{n, 0}));
-    ASSERT_EQ(screen.lines_[i].to, (TPoint{0, n}));
+    ASSERT_EQ(screen.lines_[i].from, (PixelPoint{n, 0}));
+    ASSERT_EQ(screen.lines_[i].to, (PixelPoint{0, n}));
     ASSERT_EQ(screen.lines_[i].colour, n);
   }
 }

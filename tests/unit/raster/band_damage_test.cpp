@@ -19,8 +19,8 @@ namespace {
 struct BandCase {
   std::string name;
   std::int32_t height;
-  std::vector<TRect> added;
-  std::vector<TRect> bands;  // as taken, top to bottom
+  std::vector<PixelRect> added;
+  std::vector<PixelRect> bands;  // as taken, top to bottom
 };
 
 void PrintTo(const BandCase& c, std::ostream* out) { *out << c.name; }
@@ -28,8 +28,8 @@ void PrintTo(const BandCase& c, std::ostream* out) { *out << c.name; }
 // Takes `damage` into a vector that holds something beforehand, expecting
 // `want`; then again, expecting nothing.
 template <class Damage>
-void ExpectTakenOnce(Damage& damage, const std::vector<TRect>& want) {
-  std::vector<TRect> taken{{1, 2, 3, 4}};  // emptied first
+void ExpectTakenOnce(Damage& damage, const std::vector<PixelRect>& want) {
+  std::vector<PixelRect> taken{{1, 2, 3, 4}};  // emptied first
   damage.Take(taken);
   EXPECT_EQ(taken, want);
   damage.Take(taken);
@@ -42,8 +42,8 @@ TEST_P(BandDamageTest, TakesOneRectangleForEachBandPaintedIn) {
   const BandCase& c = GetParam();
   BandDamage damage;
   damage.SetHeight(c.height);
-  TRect box;
-  for (const TRect& rect : c.added) {
+  PixelRect box;
+  for (const PixelRect& rect : c.added) {
     damage.Add(rect);
     box = Union(box, rect);
   }
@@ -78,11 +78,11 @@ TEST(BandDamage, TakingTheBoxClearsTheBands) {
   BandDamage damage;
   damage.SetHeight(200);
   damage.Add({0, 0, 100, 200});
-  EXPECT_EQ(damage.TakeBox(), (TRect{0, 0, 100, 200}));
+  EXPECT_EQ(damage.TakeBox(), (PixelRect{0, 0, 100, 200}));
   damage.Add({40, 150, 41, 151});
-  std::vector<TRect> bands;
+  std::vector<PixelRect> bands;
   damage.Take(bands);
-  EXPECT_EQ(bands, (std::vector<TRect>{{40, 150, 41, 151}}));
+  EXPECT_EQ(bands, (std::vector<PixelRect>{{40, 150, 41, 151}}));
 }
 
 TEST(BandDamage, ANewHeightStartsWithNoDamage) {
@@ -91,7 +91,7 @@ TEST(BandDamage, ANewHeightStartsWithNoDamage) {
   damage.Add({0, 0, 10, 64});
   damage.SetHeight(10);
   EXPECT_TRUE(damage.Box().Empty());
-  std::vector<TRect> bands;
+  std::vector<PixelRect> bands;
   damage.Take(bands);
   EXPECT_TRUE(bands.empty());
 }
@@ -101,8 +101,8 @@ TEST(BandDamage, ANewHeightStartsWithNoDamage) {
 ::testing::AssertionResult BandsHoldEveryChange(const std::vector<std::uint32_t>& before,
                                                 const std::uint32_t* after, std::int32_t width,
                                                 std::int32_t height,
-                                                const std::vector<TRect>& bands) {
-  for (const TRect& band : bands) {
+                                                const std::vector<PixelRect>& bands) {
+  for (const PixelRect& band : bands) {
     if (band.left < 0 || band.top < 0 || band.right > width || band.bottom > height) {
       return ::testing::AssertionFailure() << "a band outside the surface";
     }
@@ -113,7 +113,7 @@ TEST(BandDamage, ANewHeightStartsWithNoDamage) {
                       static_cast<std::size_t>(x);
       if (before[at] == after[at]) continue;
       bool held = false;
-      for (const TRect& band : bands) {
+      for (const PixelRect& band : bands) {
         held = held || (x >= band.left && x < band.right && y >= band.top && y < band.bottom);
       }
       if (!held) return ::testing::AssertionFailure() << "(" << x << "," << y << ") changed";
@@ -131,11 +131,11 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
   constexpr std::int32_t kHeight = 150;
   constexpr std::size_t kLinesAtATime = 3;
   LineMaker maker(4242);
-  std::vector<std::pair<TPoint, TPoint>> lines;
+  std::vector<std::pair<PixelPoint, PixelPoint>> lines;
   // End points near the surface, some outside it, as a pass's are: a pass
   // is replayed only when they fit 16 bits.
   const auto point = [&maker] {
-    return TPoint{maker.Uniform(-20, kWidth + 20), maker.Uniform(-20, kHeight + 20)};
+    return PixelPoint{maker.Uniform(-20, kWidth + 20), maker.Uniform(-20, kHeight + 20)};
   };
   for (int i = 0; i < 600; ++i) lines.emplace_back(point(), point());
   // Repeats, as the figure draws most of its lines again.
@@ -143,7 +143,7 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
 
   DrawingSurface surface(kWidth, kHeight);
   DrawingSurface boxed(kWidth, kHeight);
-  std::vector<TRect> bands;
+  std::vector<PixelRect> bands;
   int painted = 0;
   // Recorded, learned in two passes, replayed.
   for (int pass = 0; pass < 4; ++pass) {
@@ -153,16 +153,16 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
     for (std::size_t start = 0; start < lines.size(); start += kLinesAtATime) {
       std::vector<std::uint32_t> before(surface.Pixels(), surface.Pixels() + kWidth * kHeight);
       for (std::size_t i = start; i < start + kLinesAtATime; ++i) {
-        const auto colour = static_cast<TColor>(0x10203 * (pass + 1) + static_cast<TColor>(i));
+        const auto colour = static_cast<PenValue>(0x10203 * (pass + 1) + static_cast<PenValue>(i));
         surface.DrawLine(lines[i].first, lines[i].second, colour);
         boxed.DrawLine(lines[i].first, lines[i].second, colour);
       }
       surface.TakeDamageBands(bands);
-      const TRect box = boxed.TakeDamage();
+      const PixelRect box = boxed.TakeDamage();
       ASSERT_TRUE(BandsHoldEveryChange(before, surface.Pixels(), kWidth, kHeight, bands))
           << "pass " << pass << ", lines from " << start;
-      TRect spanned;
-      for (const TRect& band : bands) spanned = Union(spanned, band);
+      PixelRect spanned;
+      for (const PixelRect& band : bands) spanned = Union(spanned, band);
       ASSERT_EQ(spanned, box) << "pass " << pass << ", lines from " << start;
       painted += bands.empty() ? 0 : 1;
     }

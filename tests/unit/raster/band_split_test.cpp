@@ -27,7 +27,7 @@ TEST(BandSplit, SharesCountThePixelsInEachBand) {
   int checked = 0;
   int manyBands = 0;
   for (int i = 0; i < 150000; ++i) {
-    const TRect clip = maker.NearbyClip(50, 60);
+    const PixelRect clip = maker.NearbyClip(50, 60);
     const auto [from, to] = maker.Line(clip);
     const LineSpan span = Downward(ClipLine(from, to, clip));
     if (span.count == 0 || span.errorReset >= (std::int64_t{1} << 15)) continue;
@@ -36,7 +36,7 @@ TEST(BandSplit, SharesCountThePixelsInEachBand) {
     const std::int32_t firstBand = BandSplit::BandOf(span.first.y, height);
     const std::int32_t lastBand = BandSplit::BandOf(span.last.y, height);
     std::vector<std::int32_t> expected(static_cast<std::size_t>(lastBand - firstBand + 1), 0);
-    for (const TPoint p : Trace(span, clip)) {
+    for (const PixelPoint p : Trace(span, clip)) {
       const std::int32_t band = BandSplit::BandOf(p.y, height);
       ASSERT_GE(band, firstBand);
       ASSERT_LE(band, lastBand);

@@ -39,7 +39,7 @@ Wide RoundHalfDown(Wide n, Wide d) {
 // costs the same however long the line: paints the pixels the unclipped line
 // paints that lie on a width x height image, and widens `box` to them.
 void PaintReference(std::vector<std::uint32_t>& image, std::int32_t width, std::int32_t height,
-                    TPoint from, TPoint to, std::uint32_t pixel, TRect& box) {
+                    PixelPoint from, PixelPoint to, std::uint32_t pixel, PixelRect& box) {
   const Wide dx = Wide{to.x} - from.x;
   const Wide dy = Wide{to.y} - from.y;
   if (dx == 0 && dy == 0) return;
@@ -62,18 +62,18 @@ void PaintReference(std::vector<std::uint32_t>& image, std::int32_t width, std::
                  : j * static_cast<std::size_t>(width) + m] = pixel;
     const auto x = static_cast<std::int32_t>(xMajor ? major : minor);
     const auto y = static_cast<std::int32_t>(xMajor ? minor : major);
-    box = box.Empty() ? TRect{x, y, x + 1, y + 1}
-                      : TRect{std::min(box.left, x), std::min(box.top, y),
-                              std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+    box = box.Empty() ? PixelRect{x, y, x + 1, y + 1}
+                      : PixelRect{std::min(box.left, x), std::min(box.top, y),
+                                  std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
   }
 }
 
 // The pixels of one line alone on a black width x height surface.
-std::vector<std::uint32_t> Reference(std::int32_t width, std::int32_t height, TPoint from,
-                                     TPoint to, std::uint32_t pixel) {
+std::vector<std::uint32_t> Reference(std::int32_t width, std::int32_t height, PixelPoint from,
+                                     PixelPoint to, std::uint32_t pixel) {
   std::vector<std::uint32_t> image(
       static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-  TRect box;
+  PixelRect box;
   PaintReference(image, width, height, from, to, pixel, box);
   return image;
 }
@@ -106,7 +106,7 @@ TEST_P(ExactClipping, PaintsExactlyTheVisiblePixelsOfTheWholeLine) {
   const auto [width, height] = GetParam();
   DrawingSurface surface(width, height);
   LineMaker maker(static_cast<std::uint32_t>(width * 1000 + height));
-  constexpr TColor kRed = 0x0000FF;
+  constexpr PenValue kRed = 0x0000FF;
   int visible = 0;
   for (int i = 0; i < 20000; ++i) {
     const auto [from, to] = maker.Line(width, height);
@@ -137,9 +137,9 @@ TEST(DrawingSurface, SmallSurfaceMatchesCropOfLargerOne) {
   DrawingSurface large(100, 80);
   LineMaker maker(99);
   for (int i = 0; i < 3000; ++i) {
-    const TColor colour = static_cast<TColor>(0x01000000 + 1 + i % 19);
-    const TPoint from{maker.Uniform(-35, 45), maker.Uniform(-25, 35)};
-    const TPoint to{maker.Uniform(-35, 45), maker.Uniform(-25, 35)};
+    const PenValue colour = static_cast<PenValue>(0x01000000 + 1 + i % 19);
+    const PixelPoint from{maker.Uniform(-35, 45), maker.Uniform(-25, 35)};
+    const PixelPoint to{maker.Uniform(-35, 45), maker.Uniform(-25, 35)};
     small.DrawLine(from, to, colour);
     large.DrawLine({from.x + kOffsetX, from.y + kOffsetY}, {to.x + kOffsetX, to.y + kOffsetY},
                    colour);
@@ -156,13 +156,13 @@ TEST(DrawingSurface, SmallSurfaceMatchesCropOfLargerOne) {
 // the values alternate (the surface remembers the last value it resolved).
 TEST(DrawingSurface, LinesPaintInTheirOwnColourOverEarlierOnes) {
   struct Stroke {
-    TColor colour;
+    PenValue colour;
     std::uint32_t pixel;
   };
   const Stroke strokes[] = {{0x000000FF, 0xFF0000u}, {0x0000FF00, 0x00FF00u},
                             {0x000000FF, 0xFF0000u}, {0x0100000C, 0x808080u},
                             {0x0000000C, 0x0C0000u}, {0x0100000C, 0x808080u},
-                            {clBlack, 0x000000u},    {0x00FF0000, 0x0000FFu}};
+                            {kBlackPen, 0x000000u},  {0x00FF0000, 0x0000FFu}};
   DrawingSurface surface(10, 10);
   std::int32_t row = 0;
   for (const Stroke& s : strokes) {
@@ -204,8 +204,8 @@ TEST(DrawingSurface, DrawsInStorageItIsGivenUntilToldOtherwise) {
   constexpr std::uint32_t kJunk = 0xDEADBEEFu;
   DrawingSurface surface(kWidth, kHeight);
   std::vector<std::uint32_t> expected(kWidth * kHeight, 0);
-  TRect damage;
-  const auto draw = [&](TPoint from, TPoint to, TColor colour) {
+  PixelRect damage;
+  const auto draw = [&](PixelPoint from, PixelPoint to, PenValue colour) {
     surface.DrawLine(from, to, colour);
     PaintReference(expected, kWidth, kHeight, from, to, PixelForColour(colour), damage);
   };
@@ -245,14 +245,14 @@ TEST(DrawingSurface, PixelReadsRowMajorAndBlackOutside) {
   surface.DrawLine({2, 1}, {2, 2}, 0x00030201);
   EXPECT_EQ(surface.Pixel(2, 1), 0x010203u);
   EXPECT_EQ(surface.Pixels()[1 * 3 + 2], 0x010203u);
-  const TPoint outside[] = {{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {kMin, kMin}, {kMax, kMax}};
-  for (const TPoint p : outside) EXPECT_EQ(surface.Pixel(p.x, p.y), 0u) << p.x << "," << p.y;
+  const PixelPoint outside[] = {{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {kMin, kMin}, {kMax, kMax}};
+  for (const PixelPoint p : outside) EXPECT_EQ(surface.Pixel(p.x, p.y), 0u) << p.x << "," << p.y;
 }
 
 struct DamageCase {
   const char* name;
-  std::vector<std::pair<TPoint, TPoint>> lines;
-  TRect expected;
+  std::vector<std::pair<PixelPoint, PixelPoint>> lines;
+  PixelRect expected;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) {
@@ -280,21 +280,22 @@ TEST_P(Damage, BoundsThePaintedPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, Damage,
     testing::Values(
-        DamageCase{"Nothing", {}, TRect{}}, DamageCase{"ZeroLength", {{{3, 3}, {3, 3}}}, TRect{}},
-        DamageCase{"FullyOutside", {{{-10, -10}, {-1, 20}}, {{0, 10}, {20, 10}}}, TRect{}},
-        DamageCase{"EndPixelExcluded", {{{2, 3}, {6, 3}}}, TRect{2, 3, 6, 4}},
-        DamageCase{"ReversedDiagonal", {{{6, 6}, {2, 2}}}, TRect{3, 3, 7, 7}},
-        DamageCase{"Rising", {{{0, 4}, {4, 0}}}, TRect{0, 1, 4, 5}},
-        DamageCase{"TieAtLastStep", {{{0, 0}, {4, 2}}}, TRect{0, 0, 4, 2}},
-        DamageCase{"ClippedToSurface", {{{kMin, 5}, {kMax, 5}}}, TRect{0, 5, 20, 6}},
-        DamageCase{"Union", {{{1, 1}, {2, 1}}, {{15, 8}, {15, 0}}}, TRect{1, 1, 16, 9}}),
+        DamageCase{"Nothing", {}, PixelRect{}},
+        DamageCase{"ZeroLength", {{{3, 3}, {3, 3}}}, PixelRect{}},
+        DamageCase{"FullyOutside", {{{-10, -10}, {-1, 20}}, {{0, 10}, {20, 10}}}, PixelRect{}},
+        DamageCase{"EndPixelExcluded", {{{2, 3}, {6, 3}}}, PixelRect{2, 3, 6, 4}},
+        DamageCase{"ReversedDiagonal", {{{6, 6}, {2, 2}}}, PixelRect{3, 3, 7, 7}},
+        DamageCase{"Rising", {{{0, 4}, {4, 0}}}, PixelRect{0, 1, 4, 5}},
+        DamageCase{"TieAtLastStep", {{{0, 0}, {4, 2}}}, PixelRect{0, 0, 4, 2}},
+        DamageCase{"ClippedToSurface", {{{kMin, 5}, {kMax, 5}}}, PixelRect{0, 5, 20, 6}},
+        DamageCase{"Union", {{{1, 1}, {2, 1}}, {{15, 8}, {15, 0}}}, PixelRect{1, 1, 16, 9}}),
     [](const testing::TestParamInfo<DamageCase>& param) { return std::string(param.param.name); });
 
 // A line drawn again adds its pixels to the damage whenever the earlier
 // drawing's damage has been taken, and to nothing new otherwise.
 TEST(Damage, RepeatsAfterTheDamageIsTakenCountAgain) {
   DrawingSurface surface(20, 10);
-  const TRect box{2, 3, 6, 4};
+  const PixelRect box{2, 3, 6, 4};
   surface.DrawLine({2, 3}, {6, 3}, 0x00FFFFFF);
   surface.DrawLine({2, 3}, {6, 3}, 0x000000FF);
   EXPECT_EQ(surface.TakeDamage(), box);
@@ -303,7 +304,7 @@ TEST(Damage, RepeatsAfterTheDamageIsTakenCountAgain) {
   surface.DrawLine({2, 3}, {6, 3}, 0x00FF0000);
   surface.DrawLine({15, 8}, {15, 0}, 0x00FF0000);
   surface.DrawLine({2, 3}, {6, 3}, 0x00FFFFFF);
-  EXPECT_EQ(surface.TakeDamage(), (TRect{2, 1, 16, 9}));
+  EXPECT_EQ(surface.TakeDamage(), (PixelRect{2, 1, 16, 9}));
   EXPECT_EQ(surface.Pixel(5, 3), 0xFFFFFFu);
 }
 
@@ -322,10 +323,11 @@ void ExpectReadsSeeTheLinesPaintedOneByOne(SurfaceSize size, const RasterSwitche
   LineMaker maker(static_cast<std::uint32_t>(width * 131 + height));
   const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   std::vector<std::uint32_t> expected(area, 0);
-  TRect damage;
-  const TColor pens[] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x01000005, 0x0100000D, clBlack};
-  const std::vector<std::pair<TPoint, TPoint>> pool = NearMissPool(maker, width, height, 30);
-  TColor pen = pens[0];
+  PixelRect damage;
+  const PenValue pens[] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0x01000005, 0x0100000D, kBlackPen};
+  const std::vector<std::pair<PixelPoint, PixelPoint>> pool =
+      NearMissPool(maker, width, height, 30);
+  PenValue pen = pens[0];
   for (int read = 0; read < 300; ++read) {
     const int lines = read % 50 == 7 ? 20000 : maker.Uniform(0, 60);
     for (int i = 0; i < lines; ++i) {
@@ -420,10 +422,10 @@ TEST(HeldLines, MoreThanTheSurfaceHoldsSeeTheLinesPaintedOneByOne) {
   DrawingSurface surface(kWidth, kHeight);
   LineMaker maker(2024);
   std::vector<std::uint32_t> expected(static_cast<std::size_t>(kWidth * kHeight), 0);
-  TRect damage;
-  std::vector<std::pair<TPoint, TPoint>> recent;
-  TColor pen = 1;
-  const auto key = [](const std::pair<TPoint, TPoint>& line) {
+  PixelRect damage;
+  std::vector<std::pair<PixelPoint, PixelPoint>> recent;
+  PenValue pen = 1;
+  const auto key = [](const std::pair<PixelPoint, PixelPoint>& line) {
     return static_cast<std::uint32_t>(line.first.x | line.first.y << 8 | line.second.x << 16 |
                                       line.second.y << 24);
   };
@@ -431,7 +433,7 @@ TEST(HeldLines, MoreThanTheSurfaceHoldsSeeTheLinesPaintedOneByOne) {
     // The distinct lines drawn since the last read: the surface holds them.
     std::unordered_set<std::uint32_t> held;
     for (std::size_t i = 0; held.size() <= DrawingSurface::kHeldLines; ++i) {
-      std::pair<TPoint, TPoint> line;
+      std::pair<PixelPoint, PixelPoint> line;
       if (recent.size() > 8 && maker.Uniform(0, 3) == 0) {
         line = recent[recent.size() - 1 - static_cast<std::size_t>(maker.Uniform(0, 7))];
       } else {

@@ -28,8 +28,8 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kNearShares = 2;
 
 struct Stroke {
-  TPoint from;
-  TPoint to;
+  PixelPoint from;
+  PixelPoint to;
   std::uint32_t colour;
 };
 
@@ -38,7 +38,8 @@ struct Stroke {
 // last; now and then a run of one colour, as the figure draws.
 std::vector<Stroke> Strokes(LineMaker& maker, std::int32_t width, std::int32_t height, int count) {
   const int poolSize = maker.Uniform(1, 40);
-  const std::vector<std::pair<TPoint, TPoint>> pool = NearMissPool(maker, width, height, poolSize);
+  const std::vector<std::pair<PixelPoint, PixelPoint>> pool =
+      NearMissPool(maker, width, height, poolSize);
   std::vector<Stroke> strokes;
   std::uint32_t colour = 1;
   for (int i = 0; i < count; ++i) {
@@ -55,7 +56,7 @@ std::vector<Stroke> Strokes(LineMaker& maker, std::int32_t width, std::int32_t h
 // The picture line by line: each line's span walked and painted at once.
 void PaintNow(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32_t height,
               const Stroke& stroke) {
-  const LineSpan span = ClipLine(stroke.from, stroke.to, TRect{0, 0, width, height});
+  const LineSpan span = ClipLine(stroke.from, stroke.to, PixelRect{0, 0, width, height});
   TraceSpan(span, 0, 1, width,
             [&](std::ptrdiff_t index) { pixels[static_cast<std::size_t>(index)] = stroke.colour; });
 }
@@ -65,8 +66,8 @@ void PaintNow(std::vector<std::uint32_t>& pixels, std::int32_t width, std::int32
 // whatever is held.
 void Put(LineBatch& batch, std::vector<std::uint32_t>& pixels, std::int32_t width,
          std::int32_t height, const Stroke& stroke) {
-  if (batch.Again(stroke.from, stroke.to, stroke.colour)) return;
-  const LineSpan span = ClipLine(stroke.from, stroke.to, TRect{0, 0, width, height});
+  if (batch.MergeRepeat(stroke.from, stroke.to, stroke.colour)) return;
+  const LineSpan span = ClipLine(stroke.from, stroke.to, PixelRect{0, 0, width, height});
   if (span.count == 0) return;
   if (batch.Holds(span)) {
     if (batch.Add(stroke.from, stroke.to, span, stroke.colour)) return;
@@ -139,11 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineBatch, SetSizeDropsHeldLines) {
   LineBatch batch(100, 100, 100);
   batch.SetSize(10, 10);
-  ASSERT_TRUE(batch.Add({0, 0}, {10, 10}, ClipLine({0, 0}, {10, 10}, TRect{0, 0, 10, 10}), 5));
+  ASSERT_TRUE(batch.Add({0, 0}, {10, 10}, ClipLine({0, 0}, {10, 10}, PixelRect{0, 0, 10, 10}), 5));
   EXPECT_FALSE(batch.Empty());
   batch.SetSize(10, 10);
   EXPECT_TRUE(batch.Empty());
-  EXPECT_FALSE(batch.Again({0, 0}, {10, 10}, 6));
+  EXPECT_FALSE(batch.MergeRepeat({0, 0}, {10, 10}, 6));
   std::vector<std::uint32_t> pixels(100, 0);
   batch.Draw(pixels.data());
   EXPECT_EQ(pixels, std::vector<std::uint32_t>(100, 0));
@@ -152,23 +153,23 @@ TEST(LineBatch, SetSizeDropsHeldLines) {
 // Full when it holds its number of lines (repeats included), or its number
 // of band shares (repeats taking none).
 TEST(LineBatch, RefusesLinesWhenFull) {
-  const TRect all{0, 0, 2000, 100};
-  const TPoint left{0, 0};
-  const TPoint right{9, 0};
-  const TPoint bottom{0, 100};
+  const PixelRect all{0, 0, 2000, 100};
+  const PixelPoint left{0, 0};
+  const PixelPoint right{9, 0};
+  const PixelPoint bottom{0, 100};
   const LineSpan oneBand = ClipLine(left, right, all);
   const LineSpan fourBands = ClipLine(left, bottom, all);
   LineBatch byLines(2, 2, 1000);
   byLines.SetSize(2000, 100);
   ASSERT_EQ(byLines.BandHeight(), 32);
   EXPECT_TRUE(byLines.Add(left, right, oneBand, 1));
-  EXPECT_TRUE(byLines.Again(left, right, 2));
+  EXPECT_TRUE(byLines.MergeRepeat(left, right, 2));
   EXPECT_FALSE(byLines.Add(left, bottom, fourBands, 3));
-  EXPECT_FALSE(byLines.Again(left, right, 4));
+  EXPECT_FALSE(byLines.MergeRepeat(left, right, 4));
   LineBatch byShares(1000, 1000, 5);
   byShares.SetSize(2000, 100);
   EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 1));
-  EXPECT_TRUE(byShares.Again(left, bottom, 2)) << "a repeat takes no more shares";
+  EXPECT_TRUE(byShares.MergeRepeat(left, bottom, 2)) << "a repeat takes no more shares";
   std::vector<std::uint32_t> pixels(200000, 0);
   byShares.Draw(pixels.data());
   EXPECT_TRUE(byShares.Add(left, bottom, fourBands, 4));
@@ -179,9 +180,9 @@ TEST(LineBatch, RefusesLinesWhenFull) {
   byDistinct.SetSize(2000, 100);
   EXPECT_TRUE(byDistinct.Add(left, right, oneBand, 1));
   EXPECT_FALSE(byDistinct.Add(left, bottom, fourBands, 2)) << "one distinct line only";
-  EXPECT_TRUE(byDistinct.Again(left, right, 3));
-  EXPECT_TRUE(byDistinct.Again(left, right, 4));
-  EXPECT_FALSE(byDistinct.Again(left, right, 5)) << "three entries only";
+  EXPECT_TRUE(byDistinct.MergeRepeat(left, right, 3));
+  EXPECT_TRUE(byDistinct.MergeRepeat(left, right, 4));
+  EXPECT_FALSE(byDistinct.MergeRepeat(left, right, 5)) << "three entries only";
   // Lines whose error terms outgrow 16 bits are not held.
   EXPECT_TRUE(byShares.Holds(ClipLine({0, 5}, {16383, 6}, all)));
   EXPECT_FALSE(byShares.Holds(ClipLine({0, 5}, {16384, 6}, all)));
@@ -200,16 +201,16 @@ TEST(LineBatch, BandHeightFollowsTheWidth) {
     EXPECT_EQ(batch.BandHeight(), rows) << width;
   }
   batch.SetSize(8193, 10);
-  EXPECT_FALSE(batch.Holds(ClipLine({0, 0}, {5, 5}, TRect{0, 0, 8193, 10})));
+  EXPECT_FALSE(batch.Holds(ClipLine({0, 0}, {5, 5}, PixelRect{0, 0, 8193, 10})));
 }
 
 // A line held again is known by its end points alone, whichever way it was
 // drawn and wherever it lies.
-TEST(LineBatch, AgainFindsHeldLinesByTheirEndPoints) {
-  const TRect all{0, 0, 20, 20};
+TEST(LineBatch, MergeRepeatFindsHeldLinesByTheirEndPoints) {
+  const PixelRect all{0, 0, 20, 20};
   struct Case {
-    TPoint from;
-    TPoint to;
+    PixelPoint from;
+    PixelPoint to;
   };
   const Case cases[] = {{{2, 3}, {6, 3}},
                         {{6, 6}, {2, 2}},
@@ -219,15 +220,15 @@ TEST(LineBatch, AgainFindsHeldLinesByTheirEndPoints) {
   LineBatch batch(100, 100, 100);
   batch.SetSize(20, 20);
   for (const Case& c : cases) {
-    EXPECT_FALSE(batch.Again(c.from, c.to, 1));
+    EXPECT_FALSE(batch.MergeRepeat(c.from, c.to, 1));
     ASSERT_TRUE(batch.Add(c.from, c.to, ClipLine(c.from, c.to, all), 1));
-    EXPECT_TRUE(batch.Again(c.from, c.to, 2)) << c.from.x << "," << c.from.y;
-    EXPECT_FALSE(batch.Again(c.to, c.from, 2)) << "reversed is another line";
-    EXPECT_FALSE(batch.Again(c.from, {c.to.x + 1, c.to.y}, 2));
+    EXPECT_TRUE(batch.MergeRepeat(c.from, c.to, 2)) << c.from.x << "," << c.from.y;
+    EXPECT_FALSE(batch.MergeRepeat(c.to, c.from, 2)) << "reversed is another line";
+    EXPECT_FALSE(batch.MergeRepeat(c.from, {c.to.x + 1, c.to.y}, 2));
   }
   std::vector<std::uint32_t> pixels(400, 0);
   batch.Draw(pixels.data());
-  for (const Case& c : cases) EXPECT_FALSE(batch.Again(c.from, c.to, 3)) << "drawn";
+  for (const Case& c : cases) EXPECT_FALSE(batch.MergeRepeat(c.from, c.to, 3)) << "drawn";
 }
 
 }  // namespace

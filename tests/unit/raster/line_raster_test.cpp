@@ -25,9 +25,9 @@ namespace {
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-using Pixels = std::vector<TPoint>;
+using Pixels = std::vector<PixelPoint>;
 
-Pixels Cover(TPoint from, TPoint to, const TRect& clip) {
+Pixels Cover(PixelPoint from, PixelPoint to, const PixelRect& clip) {
   return Trace(ClipLine(from, to, clip), clip);
 }
 
@@ -43,15 +43,15 @@ std::int64_t WalkedLastError(const LineSpan& span) {
 
 std::set<std::pair<std::int32_t, std::int32_t>> AsSet(const Pixels& pixels) {
   std::set<std::pair<std::int32_t, std::int32_t>> out;
-  for (const TPoint p : pixels) out.insert({p.x, p.y});
+  for (const PixelPoint p : pixels) out.insert({p.x, p.y});
   return out;
 }
 
 struct CoverCase {
   const char* name;
-  TPoint from;
-  TPoint to;
-  TRect clip;
+  PixelPoint from;
+  PixelPoint to;
+  PixelRect clip;
   Pixels expected;  // in drawing order
 };
 
@@ -64,13 +64,13 @@ void PrintTo(const CoverCase& c, std::ostream* out) {
   PrintTo(c.clip, out);
   *out << " paints";
   if (c.expected.empty()) *out << " nothing";
-  for (const TPoint p : c.expected) {
+  for (const PixelPoint p : c.expected) {
     *out << " ";
     PrintTo(p, out);
   }
 }
 
-constexpr TRect kWide{-100, -100, 100, 100};
+constexpr PixelRect kWide{-100, -100, 100, 100};
 
 class LineCover : public testing::TestWithParam<CoverCase> {};
 
@@ -127,57 +127,57 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"ClippedBothEnds",
                   {-3, 0},
                   {9, 4},
-                  TRect{0, 0, 4, 4},
+                  PixelRect{0, 0, 4, 4},
                   {{0, 1}, {1, 1}, {2, 2}, {3, 2}}},
-        CoverCase{"ClipEmptyRect", {0, 0}, {5, 5}, TRect{0, 0, 0, 5}, {}},
-        CoverCase{"PassesBesideRect", {-5, 0}, {0, 5}, TRect{0, 0, 3, 3}, {}},
+        CoverCase{"ClipEmptyRect", {0, 0}, {5, 5}, PixelRect{0, 0, 0, 5}, {}},
+        CoverCase{"PassesBesideRect", {-5, 0}, {0, 5}, PixelRect{0, 0, 3, 3}, {}},
         // Extreme end points. Across the full range the ideal line crosses a
         // half-pixel a hair after the midpoint, which only exact arithmetic
         // places right.
         CoverCase{"FullRangeDiagonal",
                   {kMin, kMin},
                   {kMax, kMax},
-                  TRect{0, 0, 4, 4},
+                  PixelRect{0, 0, 4, 4},
                   {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
         CoverCase{"FullRangeDiagonalReversed",
                   {kMax, kMax},
                   {kMin, kMin},
-                  TRect{0, 0, 4, 4},
+                  PixelRect{0, 0, 4, 4},
                   {{3, 3}, {2, 2}, {1, 1}, {0, 0}}},
         CoverCase{"FullRangeShallow",
                   {kMin, 0},
                   {kMax, 1},
-                  TRect{-2, -1, 2, 3},
+                  PixelRect{-2, -1, 2, 3},
                   {{-2, 0}, {-1, 0}, {0, 1}, {1, 1}}},
         CoverCase{"FullRangeShallowReversed",
                   {kMax, 1},
                   {kMin, 0},
-                  TRect{-2, -1, 2, 3},
+                  PixelRect{-2, -1, 2, 3},
                   {{1, 1}, {0, 1}, {-1, 0}, {-2, 0}}},
         CoverCase{"FullRangeSteep",
                   {0, kMin},
                   {1, kMax},
-                  TRect{-1, -2, 3, 2},
+                  PixelRect{-1, -2, 3, 2},
                   {{0, -2}, {0, -1}, {1, 0}, {1, 1}}},
         CoverCase{"FullRangeSteepReversed",
                   {1, kMax},
                   {0, kMin},
-                  TRect{-1, -2, 3, 2},
+                  PixelRect{-1, -2, 3, 2},
                   {{1, 1}, {1, 0}, {0, -1}, {0, -2}}},
         CoverCase{"EndPixelAtClipCorner",
                   {kMin, kMin},
                   {0, 0},
-                  TRect{-2, -2, 1, 1},
+                  PixelRect{-2, -2, 1, 1},
                   {{-2, -2}, {-1, -1}}},
         CoverCase{"StartsPastMaxCorner",
                   {kMax, kMax - 1},
                   {kMax - 3, kMax - 1},
-                  TRect{kMax - 2, kMax - 2, kMax, kMax},
+                  PixelRect{kMax - 2, kMax - 2, kMax, kMax},
                   {{kMax - 1, kMax - 1}, {kMax - 2, kMax - 1}}},
         CoverCase{"EndsInsideMaxCorner",
                   {kMax - 4, kMax - 1},
                   {kMax, kMax - 1},
-                  TRect{kMax - 2, kMax - 2, kMax, kMax},
+                  PixelRect{kMax - 2, kMax - 2, kMax, kMax},
                   {{kMax - 2, kMax - 1}, {kMax - 1, kMax - 1}}}),
     [](const testing::TestParamInfo<CoverCase>& param) { return std::string(param.param.name); });
 
@@ -185,7 +185,7 @@ TEST(LineSpan, TracedPixelsMatchTheSpanAndStayInsideTheClip) {
   LineMaker maker(20240611);
   int visible = 0;
   for (int i = 0; i < 20000; ++i) {
-    const TRect clip = maker.NearbyClip(20, 12);
+    const PixelRect clip = maker.NearbyClip(20, 12);
     const auto [from, to] = maker.Line(clip);
     const LineSpan span = ClipLine(from, to, clip);
     const Pixels pixels = Trace(span, clip);
@@ -199,7 +199,7 @@ TEST(LineSpan, TracedPixelsMatchTheSpanAndStayInsideTheClip) {
     ASSERT_EQ(pixels.back(), span.last);
     ASSERT_EQ(span.lastError, WalkedLastError(span));
     for (std::size_t k = 0; k < pixels.size(); ++k) {
-      const TPoint p = pixels[k];
+      const PixelPoint p = pixels[k];
       ASSERT_TRUE(p.x >= clip.left && p.x < clip.right && p.y >= clip.top && p.y < clip.bottom);
       if (k == 0) continue;
       // One step along the major axis each time, at most one along the minor.
@@ -218,19 +218,19 @@ TEST(LineSpan, TracedPixelsMatchTheSpanAndStayInsideTheClip) {
 // its share of the line clipped to the whole.
 TEST(LineSpan, TilesOfARectangleSplitItsPixelsExactly) {
   LineMaker maker(77);
-  const TRect whole{0, 0, 10, 8};
+  const PixelRect whole{0, 0, 10, 8};
   for (int i = 0; i < 5000; ++i) {
     const std::int32_t cutX = maker.Uniform(1, 9);
     const std::int32_t cutY = maker.Uniform(1, 7);
-    const TRect tiles[] = {
+    const PixelRect tiles[] = {
         {0, 0, cutX, cutY}, {cutX, 0, 10, cutY}, {0, cutY, cutX, 8}, {cutX, cutY, 10, 8}};
     const auto [from, to] = maker.Line(whole);
     std::set<std::pair<std::int32_t, std::int32_t>> joined;
     std::size_t total = 0;
-    for (const TRect& tile : tiles) {
+    for (const PixelRect& tile : tiles) {
       const Pixels share = Cover(from, to, tile);
       total += share.size();
-      for (const TPoint p : share) joined.insert({p.x, p.y});
+      for (const PixelPoint p : share) joined.insert({p.x, p.y});
     }
     const Pixels all = Cover(from, to, whole);
     ASSERT_EQ(total, all.size()) << "tiles overlap or lose pixels, line " << i;
@@ -241,8 +241,8 @@ TEST(LineSpan, TilesOfARectangleSplitItsPixelsExactly) {
 TEST(LineSpan, ReversingChangesOnlyTheEndPixel) {
   LineMaker maker(5);
   for (int i = 0; i < 5000; ++i) {
-    const TPoint from{maker.Uniform(-40, 40), maker.Uniform(-40, 40)};
-    const TPoint to{maker.Uniform(-40, 40), maker.Uniform(-40, 40)};
+    const PixelPoint from{maker.Uniform(-40, 40), maker.Uniform(-40, 40)};
+    const PixelPoint to{maker.Uniform(-40, 40), maker.Uniform(-40, 40)};
     if (from == to) continue;
     auto forward = AsSet(Cover(from, to, kWide));
     auto backward = AsSet(Cover(to, from, kWide));
@@ -259,7 +259,7 @@ TEST(LineSpan, ReversedWalksTheSamePixelsBackwards) {
   LineMaker maker(4242);
   int visible = 0;
   for (int i = 0; i < 20000; ++i) {
-    const TRect clip = maker.NearbyClip(20, 12);
+    const PixelRect clip = maker.NearbyClip(20, 12);
     const auto [from, to] = maker.Line(clip);
     const LineSpan span = ClipLine(from, to, clip);
     const LineSpan reversed = Reversed(span);
@@ -280,7 +280,7 @@ TEST(LineSpan, DownwardNeverStepsUpAndKeepsThePixels) {
   LineMaker maker(31337);
   int turned = 0;
   for (int i = 0; i < 20000; ++i) {
-    const TRect clip{0, 0, maker.Uniform(1, 12), maker.Uniform(1, 12)};
+    const PixelRect clip{0, 0, maker.Uniform(1, 12), maker.Uniform(1, 12)};
     const auto [from, to] = maker.Line(clip);
     const LineSpan span = ClipLine(from, to, clip);
     const LineSpan down = Downward(span);

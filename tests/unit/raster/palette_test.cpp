@@ -36,7 +36,7 @@ class ColourMapping : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(ColourMapping, GivesThePixel) {
   const ColourCase& c = GetParam();
-  EXPECT_EQ(PixelForColour(static_cast<TColor>(c.value)), c.pixel)
+  EXPECT_EQ(PixelForColour(static_cast<PenValue>(c.value)), c.pixel)
       << std::hex << "value 0x" << c.value;
 }
 

@@ -29,8 +29,8 @@
 namespace {
 
 struct Line {
-  TPoint from;
-  TPoint to;
+  PixelPoint from;
+  PixelPoint to;
 };
 
 // A pass: its lines, and the line counts at which the surface is flushed
@@ -58,8 +58,8 @@ Pass MakePass(std::int32_t width, std::int32_t height, std::uint32_t seed) {
   std::vector<Line> pool;
   for (int i = 0; i < 400; ++i) {
     const auto near = [&] {
-      return TPoint{maker.Uniform(-width / 2 - 3, width + width / 2 + 3),
-                    maker.Uniform(-height / 2 - 3, height + height / 2 + 3)};
+      return PixelPoint{maker.Uniform(-width / 2 - 3, width + width / 2 + 3),
+                        maker.Uniform(-height / 2 - 3, height + height / 2 + 3)};
     };
     if (i % 50 == 7) {
       // Clipped, but counted to a far end: too long for the batch.
@@ -93,9 +93,9 @@ Pass MakePass(std::int32_t width, std::int32_t height, std::uint32_t seed) {
 
 // The colour of a line in a pass: different in every pass, palette entries
 // among them.
-TColor ColourOf(std::size_t pass, std::size_t line) {
-  if (line % 97 == 5) return static_cast<TColor>(0x01000000 + (pass + line) % 20);
-  return static_cast<TColor>((pass * 0x2F1B3u + line * 0x10101u) & 0xFFFFFFu);
+PenValue ColourOf(std::size_t pass, std::size_t line) {
+  if (line % 97 == 5) return static_cast<PenValue>(0x01000000 + (pass + line) % 20);
+  return static_cast<PenValue>((pass * 0x2F1B3u + line * 0x10101u) & 0xFFFFFFu);
 }
 
 enum class Change {
@@ -202,7 +202,7 @@ class ReplayTwins {
   // surfaces at every flush, and at the end; a resize to `resizeTo` comes
   // after `resizeAfter` lines when that is given.
   void Run(const Pass& pass, std::size_t number, std::size_t resizeAfter = SIZE_MAX,
-           TSize resizeTo = {}) {
+           PixelSize resizeTo = {}) {
     replayed_.BeginPass();
     std::size_t flush = 0;
     for (std::size_t line = 0; line <= pass.lines.size(); ++line) {
@@ -214,7 +214,7 @@ class ReplayTwins {
       }
       if (line == resizeAfter) Resize(resizeTo.width, resizeTo.height);
       if (line == pass.lines.size()) break;
-      const TColor colour = ColourOf(number, line);
+      const PenValue colour = ColourOf(number, line);
       replayed_.DrawLine(pass.lines[line].from, pass.lines[line].to, colour);
       plain_.DrawLine(pass.lines[line].from, pass.lines[line].to, colour);
     }
@@ -261,7 +261,7 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
   EXPECT_GT(twins.Counts().survivorsPainted, 0u);
 
   const Pass changed = Changed(base, c.change, c.frame);
-  const TSize other{c.width / 2 + 3, c.height + 5};
+  const PixelSize other{c.width / 2 + 3, c.height + 5};
   if (c.change == Change::kResizeBetween) twins.Resize(other.width, other.height);
   const std::size_t resizeAfter = c.change == Change::kResizeMidPass
                                       ? c.frame * kLinesPerFrame + 123
@@ -428,10 +428,10 @@ TEST(PassReplay, ReplayedFramesArePaintedInTheStorageGiven) {
 }
 
 TEST(PackedLine, KeepsSixteenBitEndsAndRefusesWiderOnes) {
-  const TPoint ends[][2] = {{{0, 0}, {0, 0}},
-                            {{-32768, 32767}, {32767, -32768}},
-                            {{-1, 1}, {1, -1}},
-                            {{1920, 1080}, {-5, 7}}};
+  const PixelPoint ends[][2] = {{{0, 0}, {0, 0}},
+                                {{-32768, 32767}, {32767, -32768}},
+                                {{-1, 1}, {1, -1}},
+                                {{1920, 1080}, {-5, 7}}};
   for (const auto& end : ends) {
     const auto packed = PackLine(end[0], end[1]);
     ASSERT_TRUE(packed.has_value());

@@ -17,7 +17,8 @@
 
 #include "platform/raster/line_raster.h"
 
-inline std::pair<TPoint, TPoint> RandomLineThrough(std::mt19937& rng, const TRect& near) {
+inline std::pair<PixelPoint, PixelPoint> RandomLineThrough(std::mt19937& rng,
+                                                           const PixelRect& near) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
   auto uniform = [&rng](std::int32_t low, std::int32_t high) {
     return std::uniform_int_distribution<std::int32_t>(low, high)(rng);
@@ -69,18 +70,18 @@ class LineMaker {
   }
 
   // Half the lines are aimed through the rectangle from far off.
-  std::pair<TPoint, TPoint> Line(const TRect& near) {
+  std::pair<PixelPoint, PixelPoint> Line(const PixelRect& near) {
     if (Uniform(0, 2) == 0) return RandomLineThrough(rng_, near);
     return {{Coordinate(near.left, near.right), Coordinate(near.top, near.bottom)},
             {Coordinate(near.left, near.right), Coordinate(near.top, near.bottom)}};
   }
-  std::pair<TPoint, TPoint> Line(std::int32_t width, std::int32_t height) {
-    return Line(TRect{0, 0, width, height});
+  std::pair<PixelPoint, PixelPoint> Line(std::int32_t width, std::int32_t height) {
+    return Line(PixelRect{0, 0, width, height});
   }
 
   // A small rectangle within `reach` of the origin, 1 to `largest` pixels a
   // side.
-  TRect NearbyClip(std::int32_t reach, std::int32_t largest) {
+  PixelRect NearbyClip(std::int32_t reach, std::int32_t largest) {
     const std::int32_t left = Uniform(-reach, reach);
     const std::int32_t top = Uniform(-reach, reach);
     return {left, top, left + Uniform(1, largest), top + Uniform(1, largest)};
@@ -94,9 +95,10 @@ class LineMaker {
 // `size` lines about a width x height buffer, about one in three of them a
 // near miss of an earlier one: the same start, the far end a step aside, as
 // the figure's lines move from step to step.
-inline std::vector<std::pair<TPoint, TPoint>> NearMissPool(LineMaker& maker, std::int32_t width,
-                                                           std::int32_t height, int size) {
-  std::vector<std::pair<TPoint, TPoint>> pool;
+inline std::vector<std::pair<PixelPoint, PixelPoint>> NearMissPool(LineMaker& maker,
+                                                                   std::int32_t width,
+                                                                   std::int32_t height, int size) {
+  std::vector<std::pair<PixelPoint, PixelPoint>> pool;
   for (int i = 0; i < size; ++i) {
     if (i > 0 && maker.Uniform(0, 2) == 0) {
       auto [from, to] = pool[static_cast<std::size_t>(maker.Uniform(0, i - 1))];

@@ -6,15 +6,15 @@
 
 #include "platform/raster/line_raster.h"
 
-inline void PrintTo(const TPoint& point, std::ostream* out) {
+inline void PrintTo(const PixelPoint& point, std::ostream* out) {
   *out << "(" << point.x << "," << point.y << ")";
 }
 
-inline void PrintTo(const TSize& size, std::ostream* out) {
+inline void PrintTo(const PixelSize& size, std::ostream* out) {
   *out << size.width << "x" << size.height;
 }
 
 // Half-open on both axes, as the rectangle is.
-inline void PrintTo(const TRect& rect, std::ostream* out) {
+inline void PrintTo(const PixelRect& rect, std::ostream* out) {
   *out << "[" << rect.left << "," << rect.right << ")x[" << rect.top << "," << rect.bottom << ")";
 }

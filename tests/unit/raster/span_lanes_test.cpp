@@ -38,7 +38,7 @@ TEST(SpanLanes, EachPiecePaintsExactlyItsOwnPixels) {
     const std::int32_t width = maker.Uniform(1, 40);
     const std::int32_t height = maker.Uniform(1, 40);
     const auto [from, to] = maker.Line(width, height);
-    LineSpan span = ClipLine(from, to, TRect{0, 0, width, height});
+    LineSpan span = ClipLine(from, to, PixelRect{0, 0, width, height});
     if (span.count == 0 || !SpanLanes::Fits(span)) continue;
     if (maker.Uniform(0, 1) == 0) span = Downward(span);
     ++spans;
@@ -89,7 +89,7 @@ TEST(SpanLanes, BandByBandPaintsEachBandsPixels) {
     const std::int32_t height = maker.Uniform(1, 3 * bandHeight + 5);
     if (std::int64_t{width} * height > 400000) continue;
     const auto [from, to] = maker.Line(width, height);
-    const LineSpan span = Downward(ClipLine(from, to, TRect{0, 0, width, height}));
+    const LineSpan span = Downward(ClipLine(from, to, PixelRect{0, 0, width, height}));
     if (span.count == 0 || !SpanLanes::Fits(span)) continue;
     ++spans;
     const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

@@ -29,7 +29,7 @@ TEST(SpanSteps, BandByBandPaintsEachBandsPixelsInOrder) {
     const std::int32_t bandHeight = wide ? 32 : 8 * maker.Uniform(1, 6);
     const std::int32_t height = maker.Uniform(1, (wide ? 2 : 3) * bandHeight + 5);
     const auto [from, to] = maker.Line(width, height);
-    const LineSpan span = Downward(ClipLine(from, to, TRect{0, 0, width, height}));
+    const LineSpan span = Downward(ClipLine(from, to, PixelRect{0, 0, width, height}));
     if (span.count == 0 || !SpanLanes::Fits(span)) continue;
     ++spans;
     // Each pixel's place in the span's walk, 0 off the span.
@@ -74,7 +74,7 @@ TEST(SpanSteps, SharesPaintTheSpansPixels) {
     const std::int32_t bandHeight = 8;
     const std::int32_t height = maker.Uniform(1, 60);
     const auto [from, to] = maker.Line(width, height);
-    const LineSpan span = Downward(ClipLine(from, to, TRect{0, 0, width, height}));
+    const LineSpan span = Downward(ClipLine(from, to, PixelRect{0, 0, width, height}));
     if (span.count == 0 || !SpanLanes::Fits(span)) continue;
     const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::vector<std::uint32_t> expected(area, 0);

@@ -22,10 +22,10 @@ constexpr std::int64_t kNone = -1;
 
 // A frame's survivors: for each pixel, its owner or kNone.
 struct Survivors {
-  TSize size;
+  PixelSize size;
   std::vector<std::int64_t> owners;
 
-  explicit Survivors(TSize surface)
+  explicit Survivors(PixelSize surface)
       : size(surface),
         owners(static_cast<std::size_t>(surface.width) * static_cast<std::size_t>(surface.height),
                kNone) {}
@@ -37,7 +37,7 @@ struct Survivors {
 
 struct StoreCase {
   std::string name;
-  TSize size;
+  PixelSize size;
   std::function<void(Survivors&)> fill;
 };
 
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Tiles, SurvivorStoreTest,
                          });
 
 TEST(SurvivorStoreTest, AFrameLearnedAgainReplacesTheOld) {
-  const TSize size{64, 48};
+  const PixelSize size{64, 48};
   Survivors first(size);
   Survivors second(size);
   for (std::int32_t i = 0; i < 40; ++i) first.Set(i, i, 0);

@@ -14,7 +14,7 @@ namespace {
 TEST(RenderOptionsTest, AcceptedArguments) {
   struct Case {
     std::vector<std::string> arguments;
-    TSize size;
+    PixelSize size;
     TFrameExtents frame;
     std::int64_t passes;
   };
