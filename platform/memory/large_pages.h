@@ -53,7 +53,7 @@ struct LargePageAllocator {
   T* allocate(std::size_t count) {
     const std::size_t bytes = count * sizeof(T);
     if (bytes < kLargePageBytes) return std::allocator<T>().allocate(count);
-    void* const data = ::operator new(bytes, std::align_val_t{kLargePageBytes});
+    void* const data = ::operator new(bytes, std::align_val_t(kLargePageBytes));
     AdviseLargePages(data, bytes);
     return static_cast<T*>(data);
   }
@@ -62,7 +62,7 @@ struct LargePageAllocator {
     if (count * sizeof(T) < kLargePageBytes) {
       std::allocator<T>().deallocate(data, count);
     } else {
-      ::operator delete(data, std::align_val_t{kLargePageBytes});
+      ::operator delete(data, std::align_val_t(kLargePageBytes));
     }
   }
 

@@ -10,9 +10,9 @@
 //
 // Frames follow the compositor's: each commit asks for a frame callback, and
 // the next frame waits for it, but never longer than two frame intervals
-// after the last commit, so a window the compositor does not draw (hidden,
-// on another workspace) still gets its frames, at half the rate, and a pass
-// is never held up for long.
+// after the last commit; once it has not come, one. So a window the
+// compositor does not draw (hidden, on another workspace) still gets its
+// frames, at the clock's rate, and a pass is never held up for long.
 #pragma once
 
 #include <chrono>
