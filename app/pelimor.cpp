@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
   // ends the program with status 0, never by the signal's default action.
   WatchEndSignals();
   try {
-    const ProgramArguments parsed = ParseProgramArguments(
-        std::vector<std::string>(argv + 1, argv + argc),
-        [](const char* name) -> const char* { return std::getenv(name); });
+    const ProgramArguments parsed =
+        ParseProgramArguments(std::vector<std::string>(argv + 1, argv + argc),
+                              [](const char* name) -> const char* { return std::getenv(name); });
     if (std::holds_alternative<ProgramHelp>(parsed)) {
       WriteStandardOutput(kProgramUsage);
       return 0;

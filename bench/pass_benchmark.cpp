@@ -285,9 +285,9 @@ const bool registered = [] {
   Timed(benchmark::RegisterBenchmark("e_literal_geometry", LiteralGeometry));
   RegisterReplayed("", RasterSwitches{});
   for (const int learning : {1, 2}) {
-    benchmark::RegisterBenchmark(learning == 1 ? "f2_learning_paced_per_frame"
-                                               : "f3_learning_the_rest_paced_per_frame",
-                                 LearningPaced, learning)
+    benchmark::RegisterBenchmark(
+        learning == 1 ? "f2_learning_paced_per_frame" : "f3_learning_the_rest_paced_per_frame",
+        LearningPaced, learning)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }
@@ -318,8 +318,11 @@ bool SamePixelsWithEverySwitch() {
 // What each optimisation buys: each case's time without it over its time
 // with it, from one run's medians.
 void PrintPieces(const RatioReporter& reporter) {
-  const char* const cases[] = {"a_whole_pass", "b_geometry", "c_lines",
-                               "c2_lines_flushed_per_frame", "c3_lines_paced_per_frame",
+  const char* const cases[] = {"a_whole_pass",
+                               "b_geometry",
+                               "c_lines",
+                               "c2_lines_flushed_per_frame",
+                               "c3_lines_paced_per_frame",
                                "f_replayed_paced_per_frame"};
   std::printf("\nwhat each piece buys, time without it / with it (medians):\n");
   std::printf("  %-36s %8s %8s %8s %8s %8s %8s\n", "piece", "(a)", "(b)", "(c)", "(c2)", "(c3)",
@@ -328,8 +331,7 @@ void PrintPieces(const RatioReporter& reporter) {
     std::printf("  %-36s", piece.what);
     for (const char* name : cases) {
       const double with = reporter.Milliseconds(name);
-      const double without =
-          reporter.Milliseconds(std::string(name) + "_without_" + piece.name);
+      const double without = reporter.Milliseconds(std::string(name) + "_without_" + piece.name);
       if (with > 0 && without > 0) {
         std::printf(" %7.2fx", without / with);
       } else {
@@ -386,9 +388,10 @@ int main(int argc, char** argv) {
   }
   const double f3 = get("f3_learning_the_rest_paced_per_frame");
   if (f2 > 0 && f3 > 0 && c3 > 0) {
-    std::printf("the passes that learn (f2) %.1f ms: %.2f times (c3), (f3) %.1f ms: %.2f times "
-                "(c3)  (target <= 2x)\n",
-                f2, f2 / c3, f3, f3 / c3);
+    std::printf(
+        "the passes that learn (f2) %.1f ms: %.2f times (c3), (f3) %.1f ms: %.2f times "
+        "(c3)  (target <= 2x)\n",
+        f2, f2 / c3, f3, f3 / c3);
   }
   PrintPieces(reporter);
   benchmark::Shutdown();

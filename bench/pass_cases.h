@@ -117,8 +117,9 @@ inline void Lines(benchmark::State& state, RasterSwitches switches) {
 // drawing's cost; what it leaves behind is. `showFrame`, when given, is
 // called after the wait, as the window shows the frame then.
 template <class EndFrame, class ShowFrame = void (*)()>
-void DrawInFrames(DrawingSurface& surface, benchmark::State* paced, EndFrame endFrame,
-                  ShowFrame showFrame = [] {}) {
+void DrawInFrames(
+    DrawingSurface& surface, benchmark::State* paced, EndFrame endFrame,
+    ShowFrame showFrame = [] {}) {
   const std::vector<Line>& lines = PassLines();
   auto frameEnd = paced != nullptr ? std::chrono::steady_clock::now() + kFrame
                                    : std::chrono::steady_clock::time_point{};

@@ -24,16 +24,16 @@ namespace {
 void WriteIconSource(const char* path, const XpmImage& image) {
   FILE* out = std::fopen(path, "w");
   if (out == nullptr) CannotWrite(path);
-  std::fputs("// Made at build time from app/pelimor.xpm by pelimor-icon-pixels.\n"
-             "#include \"app/program_icon.h\"\n\n"
-             "namespace {\n\nconstexpr std::uint32_t kPixels[] = {\n",
-             out);
+  std::fputs(
+      "// Made at build time from app/pelimor.xpm by pelimor-icon-pixels.\n"
+      "#include \"app/program_icon.h\"\n\n"
+      "namespace {\n\nconstexpr std::uint32_t kPixels[] = {\n",
+      out);
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
     std::fprintf(out, "%s0x%08xu,%s", i % 8 == 0 ? "    " : " ",
                  static_cast<unsigned>(image.pixels[i]), i % 8 == 7 ? "\n" : "");
   }
-  std::fprintf(out,
-               "\n};\n\n}  // namespace\n\nconst WindowIcon kProgramIcon{%d, %d, kPixels};\n",
+  std::fprintf(out, "\n};\n\n}  // namespace\n\nconst WindowIcon kProgramIcon{%d, %d, kPixels};\n",
                static_cast<int>(image.width), static_cast<int>(image.height));
   if (std::fclose(out) != 0) CannotWrite(path);
 }

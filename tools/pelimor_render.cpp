@@ -49,8 +49,7 @@ std::string Failure(const std::exception& error, const std::optional<RenderOptio
 
 // The window, its passes and the picture written; what fails throws.
 void Render(const RenderOptions& options) {
-  Application->Initialize(
-      std::make_unique<HeadlessWindowSystem>(options.outerSize, options.frame));
+  Application->Initialize(std::make_unique<HeadlessWindowSystem>(options.outerSize, options.frame));
   Application->CreateForm(Form1);
 
   // The handler runs as the window's timer would run it, except that what

@@ -36,8 +36,8 @@ void OnPngFlush(png_structp) {}
 
 // Everything that libpng may jump out of, with no C++ objects that need
 // destructors between the setjmp and the jumps.
-bool Encode(OutputFile& file, const std::uint32_t* pixels, std::int32_t width,
-            std::int32_t height, png_bytep row, PngFailure& failure) {
+bool Encode(OutputFile& file, const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+            png_bytep row, PngFailure& failure) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
   if (png == nullptr) {

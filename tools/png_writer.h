@@ -10,4 +10,4 @@
 // for standard output). What fails throws std::runtime_error, one line that
 // names the file and the reason; whatever was at `path` is then as it was.
 void WritePng(const std::string& path, const std::uint32_t* pixels, std::int32_t width,
-                     std::int32_t height);
+              std::int32_t height);

@@ -116,8 +116,7 @@ XpmImage ParseXpm(const char* const* lines) {
     for (std::size_t k = 0; k + 1 < keys.size(); k += 2) {
       if (keys[k] == "c") {
         colour = ColourValue(keys[k + 1]);
-        if (!colour)
-          Unreadable("unknown colour '" + std::string(keys[k + 1]) + "'", lineNumber);
+        if (!colour) Unreadable("unknown colour '" + std::string(keys[k + 1]) + "'", lineNumber);
       }
     }
     if (!colour) Unreadable("the colour line has no 'c' colour", lineNumber);

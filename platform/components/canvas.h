@@ -3,8 +3,8 @@
 // hands each line to its target with the pen's value at that moment.
 #pragma once
 
-#include "platform/raster/line_target.h"
 #include "platform/components/types.h"
+#include "platform/raster/line_target.h"
 
 class TPen {
  public:

@@ -18,9 +18,7 @@ class TComponent : public TObject {
 
   // The components this one owns, in the order it took them.
   int ComponentCount() const { return static_cast<int>(owned_.size()); }
-  TComponent* Components(int index) const {
-    return owned_[static_cast<std::size_t>(index)].get();
-  }
+  TComponent* Components(int index) const { return owned_[static_cast<std::size_t>(index)].get(); }
 
   // Takes ownership of `component`, which must name this as its owner.
   template <class Component>

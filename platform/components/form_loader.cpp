@@ -105,11 +105,16 @@ const std::map<std::string, FormSetter, std::less<>>& FormProperties() {
          TFont font = f.Font;
          font.Bold = font.Italic = font.Underline = font.StrikeOut = false;
          for (const std::string& style : p.value.members) {
-           if (style == "fsBold") font.Bold = true;
-           else if (style == "fsItalic") font.Italic = true;
-           else if (style == "fsUnderline") font.Underline = true;
-           else if (style == "fsStrikeOut") font.StrikeOut = true;
-           else Fail(p, "unknown style '" + style + "'");
+           if (style == "fsBold")
+             font.Bold = true;
+           else if (style == "fsItalic")
+             font.Italic = true;
+           else if (style == "fsUnderline")
+             font.Underline = true;
+           else if (style == "fsStrikeOut")
+             font.StrikeOut = true;
+           else
+             Fail(p, "unknown style '" + style + "'");
          }
          f.Font = font;
        }},

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/raster/line_target.h"
 #include "platform/components/types.h"
+#include "platform/raster/line_target.h"
 
 class TForm;
 class TApplication;

@@ -10,7 +10,8 @@
 #include "platform/saver/end_signals.h"
 
 DesktopWindowHost::DesktopWindowHost()
-    : surface_(0, 0, DrawingSurface::kHeldLinesOnScreen, WindowSwitches()), paced_(surface_, *this) {
+    : surface_(0, 0, DrawingSurface::kHeldLinesOnScreen, WindowSwitches()),
+      paced_(surface_, *this) {
 #if defined(__GLIBC__)
   // The drawing surface lets go of its storage while it draws in the
   // window's framebuffer, and takes it again whenever the window changes
@@ -59,8 +60,7 @@ void DesktopWindowHost::PresentAll() {
 }
 
 void DesktopWindowHost::AbandonHandlerIfSignalled() {
-  if (inHandler_ && (EndSignalled() || DisplayEndsHandler()))
-    throw EndSignalledDuringHandler{};
+  if (inHandler_ && (EndSignalled() || DisplayEndsHandler())) throw EndSignalledDuringHandler{};
 }
 
 PaceEnvironment::Clock::time_point DesktopWindowHost::Now() { return Clock::now(); }

@@ -11,8 +11,8 @@ std::unique_ptr<WindowSystem> CreateDesktopWindowSystem(const WindowIcon& icon,
                                                         const std::optional<HostWindow>& host,
                                                         std::optional<ScreenLayer> layer) {
   if (layer) return CreateWaylandWindowSystem(layer);
-  const DesktopDisplay display =
-      ChooseDisplay(host.has_value(), [](const char* name) -> const char* { return std::getenv(name); });
+  const DesktopDisplay display = ChooseDisplay(
+      host.has_value(), [](const char* name) -> const char* { return std::getenv(name); });
   if (display == DesktopDisplay::kX11) return CreateX11WindowSystem(icon, host);
   // Wayland has no window icon of its own: the desktop entry named by the
   // window's app id carries it.

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/raster/drawing_surface.h"
 #include "platform/components/window_system.h"
+#include "platform/raster/drawing_surface.h"
 
 class HeadlessWindowHost;
 

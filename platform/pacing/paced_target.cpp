@@ -7,8 +7,8 @@
 std::uint32_t PacedLineTarget::LinesPerFrame(const PaceSettings& settings) {
   // 900,000 lines a second at 60 frames a second (16,667 us) is 15,000.3:
   // rounded, so that a pass is a whole number of frames at the usual rates.
-  const double lines = std::round(
-      std::chrono::duration<double>(settings.frameInterval).count() * settings.linesPerSecond);
+  const double lines = std::round(std::chrono::duration<double>(settings.frameInterval).count() *
+                                  settings.linesPerSecond);
   return static_cast<std::uint32_t>(std::clamp(lines, 1.0, 1e9));
 }
 

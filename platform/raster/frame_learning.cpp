@@ -87,8 +87,9 @@ void FrameLearner::Learn(const std::vector<PixelRect>& damage, const std::uint32
             pixel = colours[owner];
           }
         }
-        store.AddTile(static_cast<std::uint32_t>(tileY) * tilesPerRow + static_cast<std::uint32_t>(tileX),
-                      masks, tileOwners_);
+        store.AddTile(
+            static_cast<std::uint32_t>(tileY) * tilesPerRow + static_cast<std::uint32_t>(tileX),
+            masks, tileOwners_);
         // Every pixel the frame paints is one line's survivor: the
         // survivors' boxes give the frame's damage band by band. Tiles come
         // in address order, so a band's tiles come together.

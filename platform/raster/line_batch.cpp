@@ -147,8 +147,8 @@ bool LineBatch::Add(PixelPoint from, PixelPoint to, const LineSpan& span, std::u
   if (lanes_) {
     walk.span.lanes.Start(down, width_, FirstBand(box) << bandShift_, colour, lead);
   } else {
-    std::construct_at(&walk.span.steps)->Start(down, width_, FirstBand(box) << bandShift_, colour,
-                                               lead);
+    std::construct_at(&walk.span.steps)
+        ->Start(down, width_, FirstBand(box) << bandShift_, colour, lead);
   }
   walk.split = BandSplit(down, bandHeight_);
   if (merging_) latest_[Slot(from, to)] = static_cast<std::uint16_t>(held_);

@@ -176,8 +176,8 @@ std::size_t SurvivorStore::HeldBytes() const {
   return held;
 }
 
-void SurvivorStore::Paint(std::size_t frame, const std::uint32_t* colours,
-                          std::uint32_t* pixels, std::int32_t width) const {
+void SurvivorStore::Paint(std::size_t frame, const std::uint32_t* colours, std::uint32_t* pixels,
+                          std::int32_t width) const {
   const Frame& learned = frames_[frame];
   assert(learned.learned);
   const std::size_t tilesPerRow = static_cast<std::size_t>(TilesPerRow(width));

@@ -82,9 +82,8 @@ std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
   return id;
 }
 
-ProgramArguments ParseProgramArguments(
-    const std::vector<std::string>& arguments,
-    const std::function<const char*(const char*)>& environment) {
+ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments,
+                                       const std::function<const char*(const char*)>& environment) {
   std::optional<HostWindow> windowId;
   bool root = false;
   // The first layer option, as written, for the complaint about a second.

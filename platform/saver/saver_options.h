@@ -49,9 +49,8 @@ using ProgramArguments = std::variant<ProgramOptions, ProgramHelp>;
 // argument, or a bad XSCREENSAVER_WINDOW where it is read, throws
 // UsageError (platform/messages/usage_error.h), one line saying what is
 // wrong.
-ProgramArguments ParseProgramArguments(
-    const std::vector<std::string>& arguments,
-    const std::function<const char*(const char*)>& environment);
+ProgramArguments ParseProgramArguments(const std::vector<std::string>& arguments,
+                                       const std::function<const char*(const char*)>& environment);
 
 // An X window ID: hexadecimal after 0x (or 0X), or decimal; at most 32 bits.
 std::optional<std::uint32_t> ParseWindowId(std::string_view text);

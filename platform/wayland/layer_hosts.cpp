@@ -3,8 +3,8 @@
 
 #include <wayland-client.h>
 
-#include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/layer_shell_protocol.h"
+#include "platform/wayland/wayland_connection.h"
 
 namespace {
 constexpr const char* kNamespace = "pelimor";
@@ -48,9 +48,8 @@ OutputHost::OutputHost(WaylandConnection& connection, WaylandOutput& output, Scr
   // The whole output, whatever panels reserve: the compositor gives the size.
   zwlr_layer_surface_v1_set_size(layerSurface_, 0, 0);
   zwlr_layer_surface_v1_set_anchor(
-      layerSurface_,
-      ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-          ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+      layerSurface_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                         ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
   zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, -1);
   zwlr_layer_surface_v1_set_keyboard_interactivity(
       layerSurface_, layer == ScreenLayer::kOverlay

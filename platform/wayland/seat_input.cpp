@@ -32,7 +32,8 @@ struct SeatInput::Listeners {
   }
   static void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
 
-  static void PointerEnter(void*, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {}
+  static void PointerEnter(void*, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {
+  }
   static void PointerLeave(void*, wl_pointer*, std::uint32_t, wl_surface*) {}
   static void Motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {
     Of(data).handlers_.pointerActivity();
@@ -85,11 +86,11 @@ void SeatInput::Capabilities(std::uint32_t capabilities) {
   }
   const bool pointer = withPointer_ && (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
   if (pointer && pointer_ == nullptr) {
-    static const wl_pointer_listener listener = {
-        Listeners::PointerEnter, Listeners::PointerLeave, Listeners::Motion,
-        Listeners::Button,       Listeners::Axis,         Listeners::Frame,
-        Listeners::AxisSource,   Listeners::AxisStop,     Listeners::AxisDiscrete,
-        Listeners::AxisValue120};
+    static const wl_pointer_listener listener = {Listeners::PointerEnter, Listeners::PointerLeave,
+                                                 Listeners::Motion,       Listeners::Button,
+                                                 Listeners::Axis,         Listeners::Frame,
+                                                 Listeners::AxisSource,   Listeners::AxisStop,
+                                                 Listeners::AxisDiscrete, Listeners::AxisValue120};
     pointer_ = wl_seat_get_pointer(seat_);
     if (queue_ != nullptr) wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(pointer_), queue_);
     wl_pointer_add_listener(pointer_, &listener, this);
@@ -107,9 +108,9 @@ void SeatInput::Keymap(std::uint32_t format, int fd, std::uint32_t size) {
   void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   close(fd);
   if (text == MAP_FAILED) return;
-  xkb_keymap* keymap = xkb_keymap_new_from_string(context_, static_cast<const char*>(text),
-                                                  XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_keymap* keymap =
+      xkb_keymap_new_from_string(context_, static_cast<const char*>(text),
+                                 XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
   munmap(text, size);
   if (keymap == nullptr) return;
   xkb_state_unref(state_);

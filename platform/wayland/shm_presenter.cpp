@@ -84,8 +84,8 @@ ShmPresenter::Buffer* ShmPresenter::FreeBuffer(PixelSize size) {
     return nullptr;
   };
   if (Buffer* found = free()) return found;
-  const auto live = std::count_if(buffers_.begin(), buffers_.end(),
-                                  [](const auto& b) { return !b->retired; });
+  const auto live =
+      std::count_if(buffers_.begin(), buffers_.end(), [](const auto& b) { return !b->retired; });
   if (static_cast<std::size_t>(live) >= kMostBuffers) {
     // Both held: the compositor lets the older go once it has taken the
     // newer, which it has been sent.
@@ -111,9 +111,10 @@ ShmPresenter::Buffer* ShmPresenter::FreeBuffer(PixelSize size) {
   // Its size is fixed for good, so the compositor never sees it shrink.
   fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
   made->pixels = static_cast<std::uint32_t*>(mapped);
-  wl_shm_pool* pool = wl_shm_create_pool(connection_.Shm(), fd, static_cast<std::int32_t>(made->bytes));
-  made->buffer = wl_shm_pool_create_buffer(pool, 0, size.width, size.height, stride,
-                                           WL_SHM_FORMAT_XRGB8888);
+  wl_shm_pool* pool =
+      wl_shm_create_pool(connection_.Shm(), fd, static_cast<std::int32_t>(made->bytes));
+  made->buffer =
+      wl_shm_pool_create_buffer(pool, 0, size.width, size.height, stride, WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
   close(fd);
   wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(made->buffer), connection_.FrameQueue());

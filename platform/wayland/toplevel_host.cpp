@@ -24,8 +24,8 @@ struct ToplevelHost::Listeners {
     self.configureQueued_ = true;
     if (self.onConfigured) self.onConfigured();
   }
-  static void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width,
-                                std::int32_t height, wl_array* states) {
+  static void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
+                                wl_array* states) {
     ToplevelHost& self = Of(data);
     self.pendingSize_ = {width, height};
     self.pendingMaximized_ = false;
@@ -71,10 +71,9 @@ ToplevelHost::ToplevelHost(WaylandConnection& connection, TForm& form)
   xdg_toplevel_set_title(toplevel_, form.Caption.c_str());
   xdg_toplevel_set_app_id(toplevel_, kAppId);
   if (connection.Decorations() != nullptr) {
-    decoration_ = zxdg_decoration_manager_v1_get_toplevel_decoration(connection.Decorations(),
-                                                                     toplevel_);
-    zxdg_toplevel_decoration_v1_set_mode(decoration_,
-                                         ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    decoration_ =
+        zxdg_decoration_manager_v1_get_toplevel_decoration(connection.Decorations(), toplevel_);
+    zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
   // The window's size before the compositor says otherwise.
   SetGeometry(form.RestoredSize(), {});
@@ -106,8 +105,8 @@ void ToplevelHost::ApplyConfigure() {
   // stored size when the window comes out of maximized (or never had one
   // from the compositor).
   if (size.width <= 0 || size.height <= 0) {
-    size = (!configured_ || (maximized_ && !pendingMaximized_)) ? form_.RestoredSize()
-                                                                 : ClientSize();
+    size =
+        (!configured_ || (maximized_ && !pendingMaximized_)) ? form_.RestoredSize() : ClientSize();
   }
   maximized_ = pendingMaximized_;
   const bool first = !configured_;

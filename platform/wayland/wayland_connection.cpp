@@ -31,7 +31,8 @@ constexpr std::uint32_t kOutputVersion = 3;
 template <class Proxy>
 Proxy* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface,
             std::uint32_t offered, std::uint32_t wanted) {
-  return static_cast<Proxy*>(wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
+  return static_cast<Proxy*>(
+      wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
 }
 
 void Ping(void* /*data*/, xdg_wm_base* base, std::uint32_t serial) {
@@ -131,12 +132,13 @@ void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t 
   auto& self = *static_cast<WaylandConnection*>(data);
   const std::string_view named = interface;
   if (named == wl_compositor_interface.name && self.compositor_ == nullptr) {
-    self.compositor_ = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version,
-                                           kCompositorVersion);
+    self.compositor_ =
+        Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, kCompositorVersion);
   } else if (named == wl_shm_interface.name && self.shm_ == nullptr) {
     self.shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, kShmVersion);
   } else if (named == xdg_wm_base_interface.name && self.wmBase_ == nullptr) {
-    self.wmBase_ = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, kWmBaseVersion);
+    self.wmBase_ =
+        Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, kWmBaseVersion);
     xdg_wm_base_add_listener(self.wmBase_, &kWmBaseListener, nullptr);
   } else if (named == zxdg_decoration_manager_v1_interface.name && self.decorations_ == nullptr) {
     self.decorations_ = Bind<zxdg_decoration_manager_v1>(

@@ -90,8 +90,8 @@ class WaylandConnection {
   void NoteLost(const char* what);
 
  private:
-  static void Global(void* data, wl_registry* registry, std::uint32_t name,
-                     const char* interface, std::uint32_t version);
+  static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version);
   static void GlobalRemove(void* data, wl_registry* registry, std::uint32_t name);
   void AddOutput(std::uint32_t name, std::uint32_t version);
   // The end of an output's description; the first one announces it.

@@ -68,8 +68,8 @@ std::optional<PixelLayout> PixelLayout::For(std::uint32_t redMask, std::uint32_t
 
 bool PixelLayout::IsSurfaceLayout() const {
   const bool nativeOrder = mostSignificantFirst_ == (std::endian::native == std::endian::big);
-  return bytesPerPixel_ == 4 && nativeOrder && opaque_ == 0 && masks_[0] == 0xFF0000 && masks_[1] == 0xFF00 &&
-         masks_[2] == 0xFF;
+  return bytesPerPixel_ == 4 && nativeOrder && opaque_ == 0 && masks_[0] == 0xFF0000 &&
+         masks_[1] == 0xFF00 && masks_[2] == 0xFF;
 }
 
 void PixelLayout::Convert(const std::uint32_t* source, std::int32_t sourceWidth, PixelRect rect,
@@ -81,7 +81,8 @@ void PixelLayout::Convert(const std::uint32_t* source, std::int32_t sourceWidth,
     for (std::int32_t x = rect.left; x < rect.right; ++x, out += bytes) {
       const std::uint32_t pixel = Encode(*in++);
       if (mostSignificantFirst_) {
-        for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(pixel >> (8 * (bytes - 1 - i)));
+        for (int i = 0; i < bytes; ++i)
+          out[i] = static_cast<std::uint8_t>(pixel >> (8 * (bytes - 1 - i)));
       } else {
         for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(pixel >> (8 * i));
       }

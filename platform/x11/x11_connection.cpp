@@ -94,9 +94,9 @@ std::optional<DrawableFormat> X11Connection::FormatOf(const xcb_screen_t& screen
       for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
            xcb_format_next(&formats)) {
         if (formats.data->depth != depth) continue;
-        const auto layout = PixelLayout::For(
-            type.red_mask, type.green_mask, type.blue_mask, depth, formats.data->bits_per_pixel,
-            setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST);
+        const auto layout = PixelLayout::For(type.red_mask, type.green_mask, type.blue_mask, depth,
+                                             formats.data->bits_per_pixel,
+                                             setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST);
         if (!layout) return std::nullopt;
         return DrawableFormat{depth, formats.data->bits_per_pixel, formats.data->scanline_pad,
                               *layout};
@@ -145,8 +145,7 @@ bool X11Connection::EventQueued() {
   return false;
 }
 
-bool X11Connection::SetAsideAny(
-    const std::function<bool(const xcb_generic_event_t&)>& test) const {
+bool X11Connection::SetAsideAny(const std::function<bool(const xcb_generic_event_t&)>& test) const {
   for (const XcbEvent& event : setAside_) {
     if (test(*event)) return true;
   }
@@ -160,9 +159,9 @@ bool X11Connection::RoundTrip() {
 }
 
 std::optional<std::basic_string<std::uint32_t>> ReadCardinals(X11Connection& connection,
-                                                             xcb_window_t window,
-                                                             xcb_atom_t property, xcb_atom_t type,
-                                                             std::uint32_t count) {
+                                                              xcb_window_t window,
+                                                              xcb_atom_t property, xcb_atom_t type,
+                                                              std::uint32_t count) {
   const auto cookie = xcb_get_property(connection.Get(), 0, window, property, type, 0, count);
   // A window that has gone answers with an error, which is ours to drop.
   xcb_generic_error_t* error = nullptr;

@@ -86,6 +86,6 @@ class X11Connection {
 
 // The 32-bit items of `property` on `window` of `type`, at most `count`.
 std::optional<std::basic_string<std::uint32_t>> ReadCardinals(X11Connection& connection,
-                                                             xcb_window_t window,
-                                                             xcb_atom_t property, xcb_atom_t type,
-                                                             std::uint32_t count);
+                                                              xcb_window_t window,
+                                                              xcb_atom_t property, xcb_atom_t type,
+                                                              std::uint32_t count);

@@ -26,8 +26,8 @@ void X11Keyboard::Refresh() {
 std::optional<Word> X11Keyboard::VirtualKey(xcb_keycode_t keycode) {
   if (!read_) Refresh();
   if (symbolsPerKey_ == 0 || keycode < firstKeycode_) return std::nullopt;
-  const std::size_t at = static_cast<std::size_t>(keycode - firstKeycode_) *
-                         static_cast<std::size_t>(symbolsPerKey_);
+  const std::size_t at =
+      static_cast<std::size_t>(keycode - firstKeycode_) * static_cast<std::size_t>(symbolsPerKey_);
   if (at >= symbols_.size()) return std::nullopt;
   return VirtualKeyForKeysym(symbols_[at]);
 }

@@ -98,10 +98,10 @@ bool X11Presenter::Present(const std::vector<PixelRect>& rects, const std::uint3
   for (const PixelRect& rect : rects) {
     if (rect.Empty()) continue;
     if (!direct_) {
-      format_.layout.Convert(surface, width_, rect,
-                             bytes + rect.top * stride_ +
-                                 std::int64_t{rect.left} * format_.layout.BytesPerPixel(),
-                             stride_);
+      format_.layout.Convert(
+          surface, width_, rect,
+          bytes + rect.top * stride_ + std::int64_t{rect.left} * format_.layout.BytesPerPixel(),
+          stride_);
     }
     box = Union(box, rect);
     clip_.push_back({static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(rect.top),
@@ -111,13 +111,12 @@ bool X11Presenter::Present(const std::vector<PixelRect>& rects, const std::uint3
   if (clip_.empty()) return !connection_.Broken();
   xcb_set_clip_rectangles(c, XCB_CLIP_ORDERING_UNSORTED, gc_, 0, 0,
                           static_cast<std::uint32_t>(clip_.size()), clip_.data());
-  xcb_shm_put_image(c, drawable_, gc_, static_cast<std::uint16_t>(width_),
-                    static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(box.left),
-                    static_cast<std::uint16_t>(box.top),
-                    static_cast<std::uint16_t>(box.right - box.left),
-                    static_cast<std::uint16_t>(box.bottom - box.top),
-                    static_cast<std::int16_t>(box.left), static_cast<std::int16_t>(box.top),
-                    format_.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+  xcb_shm_put_image(
+      c, drawable_, gc_, static_cast<std::uint16_t>(width_), static_cast<std::uint16_t>(height_),
+      static_cast<std::uint16_t>(box.left), static_cast<std::uint16_t>(box.top),
+      static_cast<std::uint16_t>(box.right - box.left),
+      static_cast<std::uint16_t>(box.bottom - box.top), static_cast<std::int16_t>(box.left),
+      static_cast<std::int16_t>(box.top), format_.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
   return connection_.RoundTrip();
 }
 
@@ -125,10 +124,10 @@ void X11Presenter::PutRect(const PixelRect& rect, const std::uint32_t* surface) 
   xcb_connection_t* const c = connection_.Get();
   const std::int32_t width = rect.right - rect.left;
   const std::int64_t rowBytes = RowBytes(width, format_);
-  const std::size_t limit =
-      std::min(kMostBytesPerRequest, static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4 - 64);
-  const std::int32_t rowsPerRequest =
-      static_cast<std::int32_t>(std::max<std::int64_t>(1, static_cast<std::int64_t>(limit) / rowBytes));
+  const std::size_t limit = std::min(
+      kMostBytesPerRequest, static_cast<std::size_t>(xcb_get_maximum_request_length(c)) * 4 - 64);
+  const std::int32_t rowsPerRequest = static_cast<std::int32_t>(
+      std::max<std::int64_t>(1, static_cast<std::int64_t>(limit) / rowBytes));
   for (std::int32_t top = rect.top; top < rect.bottom; top += rowsPerRequest) {
     const PixelRect chunk{rect.left, top, rect.right, std::min(rect.bottom, top + rowsPerRequest)};
     const std::int32_t rows = chunk.bottom - chunk.top;

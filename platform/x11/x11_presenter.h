@@ -41,7 +41,9 @@ class X11Presenter {
   // Memory the surface can draw in (Width() x Height() of 0x00RRGGBB, no
   // padding), which presenting shows as it is; null when frames must be
   // converted.
-  std::uint32_t* SurfaceMemory() const { return direct_ ? static_cast<std::uint32_t*>(memory_) : nullptr; }
+  std::uint32_t* SurfaceMemory() const {
+    return direct_ ? static_cast<std::uint32_t*>(memory_) : nullptr;
+  }
 
   // Shows `rects` (each within the presenter's size) of `surface`, whose
   // rows are Width() pixels; `surface` is ignored when it is SurfaceMemory().

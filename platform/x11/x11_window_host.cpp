@@ -36,8 +36,8 @@ double RefreshRate(X11Connection& connection, xcb_window_t root) {
   return info ? info->rate : 0;
 }
 
-void ChangeProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
-                    xcb_atom_t type, std::uint8_t format, std::size_t count, const void* data) {
+void ChangeProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                    std::uint8_t format, std::size_t count, const void* data) {
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, property, type, format,
                       static_cast<std::uint32_t>(count), data);
 }
@@ -63,10 +63,10 @@ X11WindowHost::X11WindowHost(X11Connection& connection, TForm& form, const Windo
   // server leaves what an exposure or a new size uncovers to us, and we
   // show the kept picture there, or black after a new size.
   std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK;
-  std::vector<std::uint32_t> values = {
-      XCB_BACK_PIXMAP_NONE, 0,
-      XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_KEY_PRESS |
-          XCB_EVENT_MASK_PROPERTY_CHANGE};
+  std::vector<std::uint32_t> values = {XCB_BACK_PIXMAP_NONE, 0,
+                                       XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE |
+                                           XCB_EVENT_MASK_KEY_PRESS |
+                                           XCB_EVENT_MASK_PROPERTY_CHANGE};
   if (*visual != screen.root_visual) {
     colormap_ = xcb_generate_id(c);
     xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap_, screen.root, *visual);
@@ -92,12 +92,9 @@ X11WindowHost::X11WindowHost(X11Connection& connection, TForm& form, const Windo
   const std::uint32_t size[] = {static_cast<std::uint32_t>(clientSize_.width),
                                 static_cast<std::uint32_t>(clientSize_.height)};
   xcb_configure_window(c, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-  const std::uint32_t sizeHints[18] = {
-      kUserPosition | kUserSize | kProgramPosition | kProgramSize,
-      static_cast<std::uint32_t>(form.Left),
-      static_cast<std::uint32_t>(form.Top),
-      size[0],
-      size[1]};
+  const std::uint32_t sizeHints[18] = {kUserPosition | kUserSize | kProgramPosition | kProgramSize,
+                                       static_cast<std::uint32_t>(form.Left),
+                                       static_cast<std::uint32_t>(form.Top), size[0], size[1]};
   ChangeProperty(c, window_, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, sizeHints);
   SetFrameInterval(FrameIntervalFor(RefreshRate(connection_, screen.root)));
   SetGeometry(clientSize_, frame_);
@@ -114,8 +111,8 @@ X11WindowHost::X11WindowHost(X11Connection& connection, TForm& form, xcb_window_
       clientSize_(size) {
   xcb_window_t root = connection_.DefaultScreen().root;
   xcb_generic_error_t* error = nullptr;
-  const XcbPointer<xcb_get_geometry_reply_t> geometry(
-      xcb_get_geometry_reply(connection_.Get(), xcb_get_geometry(connection_.Get(), window), &error));
+  const XcbPointer<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(
+      connection_.Get(), xcb_get_geometry(connection_.Get(), window), &error));
   std::free(error);
   if (geometry) root = geometry->root;
   SetFrameInterval(FrameIntervalFor(RefreshRate(connection_, root)));
@@ -160,16 +157,17 @@ void X11WindowHost::SetProperties(const WindowIcon& icon) {
 
 void X11WindowHost::SetIcon(const WindowIcon& icon, const xcb_screen_t& screen) {
   xcb_connection_t* const c = connection_.Get();
-  std::uint32_t hints[9] = {kInputHint | kStateHint, 1,
-                            form_.WindowState == TWindowState::wsMinimized ? kIconicState
-                                                                           : kNormalState};
+  std::uint32_t hints[9] = {
+      kInputHint | kStateHint, 1,
+      form_.WindowState == TWindowState::wsMinimized ? kIconicState : kNormalState};
   // The classic icon: a pixmap of the root window's depth, for managers
   // that do not read _NET_WM_ICON.
   const auto rootFormat = connection_.FormatOf(screen, screen.root_visual);
   if (!icon.argb.empty() && rootFormat) {
     iconPixmap_ = xcb_generate_id(c);
     xcb_create_pixmap(c, screen.root_depth, iconPixmap_, screen.root,
-                      static_cast<std::uint16_t>(icon.width), static_cast<std::uint16_t>(icon.height));
+                      static_cast<std::uint16_t>(icon.width),
+                      static_cast<std::uint16_t>(icon.height));
     X11Presenter painter(connection_, iconPixmap_, *rootFormat, icon.width, icon.height, false);
     painter.Present({{0, 0, icon.width, icon.height}}, icon.argb.data());
     hints[0] |= kIconPixmapHint;
@@ -294,7 +292,8 @@ void X11WindowHost::Present(std::vector<PixelRect>& rects) {
   if (!presenter_ || presenter_->Width() != size.width || presenter_->Height() != size.height) {
     LeavePresenterMemory();
     presenter_.reset();
-    presenter_ = std::make_unique<X11Presenter>(connection_, window_, format_, size.width, size.height);
+    presenter_ =
+        std::make_unique<X11Presenter>(connection_, window_, format_, size.width, size.height);
     rects.assign(1, whole);
   }
   // The surface draws in the frame's memory where it can. It leaves it

@@ -128,8 +128,7 @@ WindowHost& X11WindowSystem::CreateHost(TForm& form) {
   auto endCheck = [this] { return TakeIncoming(); };
   if (hostWindow_) {
     return *hosts_.emplace_back(std::make_unique<X11WindowHost>(
-        *connection_, form, hostWindow_->window, hostWindow_->size, hostWindow_->format,
-        endCheck));
+        *connection_, form, hostWindow_->window, hostWindow_->size, hostWindow_->format, endCheck));
   }
   return *hosts_.emplace_back(std::make_unique<X11WindowHost>(*connection_, form, icon_, endCheck));
 }
@@ -216,8 +215,7 @@ void X11WindowSystem::Handle(const xcb_generic_event_t& event, MessageLoop& loop
   // Only the last of several new sizes or exposures waiting matters: a
   // storm of them is handled once.
   const xcb_window_t about = WindowOf(event);
-  if (about != XCB_WINDOW_NONE &&
-      connection_->SetAsideAny([&](const xcb_generic_event_t& later) {
+  if (about != XCB_WINDOW_NONE && connection_->SetAsideAny([&](const xcb_generic_event_t& later) {
         return (later.response_type & 0x7F) == type && WindowOf(later) == about;
       })) {
     return;
@@ -233,7 +231,8 @@ void X11WindowSystem::Handle(const xcb_generic_event_t& event, MessageLoop& loop
         host->OnExpose();
       break;
     case XCB_MAP_NOTIFY:
-      if (X11WindowHost* host = HostOf(reinterpret_cast<const xcb_map_notify_event_t&>(event).window))
+      if (X11WindowHost* host =
+              HostOf(reinterpret_cast<const xcb_map_notify_event_t&>(event).window))
         host->OnMap();
       break;
     case XCB_UNMAP_NOTIFY:
@@ -268,8 +267,7 @@ void X11WindowSystem::Handle(const xcb_generic_event_t& event, MessageLoop& loop
       break;
     }
     case XCB_MAPPING_NOTIFY:
-      if (reinterpret_cast<const xcb_mapping_notify_event_t&>(event).request !=
-          XCB_MAPPING_POINTER)
+      if (reinterpret_cast<const xcb_mapping_notify_event_t&>(event).request != XCB_MAPPING_POINTER)
         keyboard_.Refresh();
       break;
     default:

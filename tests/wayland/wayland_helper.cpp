@@ -43,11 +43,13 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
   auto& globals = *static_cast<Globals*>(data);
   const std::string_view named = interface;
   if (named == wl_compositor_interface.name) {
-    globals.compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+    globals.compositor =
+        static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
   } else if (named == wl_shm_interface.name) {
     globals.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   } else if (named == xdg_wm_base_interface.name) {
-    globals.wmBase = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+    globals.wmBase =
+        static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
   } else if (named == wl_seat_interface.name && globals.seat == nullptr) {
     globals.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
   } else if (named == zwlr_virtual_pointer_manager_v1_interface.name) {
@@ -72,7 +74,8 @@ struct Cover {
   bool shown = false;
 
   void Draw() {
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     const int fd = memfd_create("cover", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, static_cast<off_t>(bytes)) != 0) Fail("no memory for the cover");
     void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -80,7 +83,8 @@ struct Cover {
     std::memset(pixels, 0xFF, bytes);
     munmap(pixels, bytes);
     wl_shm_pool* pool = wl_shm_create_pool(globals->shm, fd, static_cast<std::int32_t>(bytes));
-    wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_buffer* buffer =
+        wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
     wl_surface_attach(surface, buffer, 0, 0);
@@ -90,7 +94,8 @@ struct Cover {
 };
 
 void Ping(void*, xdg_wm_base* base, std::uint32_t serial) { xdg_wm_base_pong(base, serial); }
-void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*) {
+void ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height,
+                       wl_array*) {
   auto& cover = *static_cast<Cover*>(data);
   if (width > 0 && height > 0) {
     cover.width = width;
@@ -158,9 +163,11 @@ int RunPointer(wl_display* display, Globals& globals) {
       zwlr_virtual_pointer_v1_motion(pointer, Milliseconds(), wl_fixed_from_double(dx),
                                      wl_fixed_from_double(dy));
     } else if (command == "click") {
-      zwlr_virtual_pointer_v1_button(pointer, Milliseconds(), BTN_LEFT, WL_POINTER_BUTTON_STATE_PRESSED);
+      zwlr_virtual_pointer_v1_button(pointer, Milliseconds(), BTN_LEFT,
+                                     WL_POINTER_BUTTON_STATE_PRESSED);
       zwlr_virtual_pointer_v1_frame(pointer);
-      zwlr_virtual_pointer_v1_button(pointer, Milliseconds(), BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
+      zwlr_virtual_pointer_v1_button(pointer, Milliseconds(), BTN_LEFT,
+                                     WL_POINTER_BUTTON_STATE_RELEASED);
     } else {
       continue;
     }

@@ -103,7 +103,8 @@ unsigned long Held(unsigned value, unsigned long mask) {
   int shift = 0;
   while (((mask >> shift) & 1) == 0) ++shift;
   const int bits = BitsOf(mask);
-  const unsigned long held = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
+  const unsigned long held =
+      bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
   return held << shift;
 }
 
@@ -180,7 +181,8 @@ int main(int argc, char** argv) {
   const Window root = RootWindow(display, screen);
   Window window = root;
   if (pixmapOnly) {
-    window = XCreatePixmap(display, root, 64, 64, static_cast<unsigned>(DefaultDepth(display, screen)));
+    window =
+        XCreatePixmap(display, root, 64, 64, static_cast<unsigned>(DefaultDepth(display, screen)));
     XSync(display, False);
   } else if (inputOnly) {
     XSetWindowAttributes attributes{};
@@ -219,8 +221,9 @@ int main(int argc, char** argv) {
     auto cached = files.find(name);
     if (cached == files.end()) {
       std::ifstream stream(name, std::ios::binary);
-      cached = files.emplace(name, std::vector<std::uint8_t>(
-                                       std::istreambuf_iterator<char>(stream), {})).first;
+      cached =
+          files.emplace(name, std::vector<std::uint8_t>(std::istreambuf_iterator<char>(stream), {}))
+              .first;
     }
     return cached->second;
   };

@@ -44,7 +44,8 @@ std::uint32_t Channel(std::uint32_t value, std::uint32_t mask) {
   while (((mask >> shift) & 1u) == 0) ++shift;
   int bits = 0;
   while (((mask >> (shift + bits)) & 1u) != 0) ++bits;
-  std::uint32_t held = bits <= 8 ? value >> (8 - bits) : (value << (bits - 8)) | (value >> (16 - bits));
+  std::uint32_t held =
+      bits <= 8 ? value >> (8 - bits) : (value << (bits - 8)) | (value >> (16 - bits));
   return held << shift;
 }
 
@@ -58,8 +59,10 @@ Window MakeWindow(X11Connection& connection) {
   xcb_connection_t* const c = connection.Get();
   const xcb_screen_t& screen = connection.DefaultScreen();
   Window window;
-  for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0; xcb_depth_next(&depths)) {
-    for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {
+  for (auto depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
+       xcb_depth_next(&depths)) {
+    for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
+         xcb_visualtype_next(&visuals)) {
       if (visuals.data->visual_id == screen.root_visual) {
         window.visual = visuals.data;
         window.depth = depths.data->depth;
@@ -84,7 +87,8 @@ Window MakeWindow(X11Connection& connection) {
 std::vector<std::uint32_t> Read(X11Connection& connection, const Window& window) {
   xcb_connection_t* const c = connection.Get();
   const XcbPointer<xcb_get_image_reply_t> image(xcb_get_image_reply(
-      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window.id, 0, 0, kWidth, kHeight, ~0u), nullptr));
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window.id, 0, 0, kWidth, kHeight, ~0u),
+      nullptr));
   std::vector<std::uint32_t> pixels;
   if (!image) return pixels;
   const std::uint8_t* data = xcb_get_image_data(image.get());
@@ -94,7 +98,8 @@ std::vector<std::uint32_t> Read(X11Connection& connection, const Window& window)
   for (std::int32_t y = 0; y < kHeight; ++y) {
     for (std::int32_t x = 0; x < kWidth; ++x) {
       std::uint32_t pixel = 0;
-      std::memcpy(&pixel, data + y * stride + x * bytesPerPixel, static_cast<std::size_t>(bytesPerPixel));
+      std::memcpy(&pixel, data + y * stride + x * bytesPerPixel,
+                  static_cast<std::size_t>(bytesPerPixel));
       pixels.push_back(pixel);
     }
   }
@@ -103,7 +108,8 @@ std::vector<std::uint32_t> Read(X11Connection& connection, const Window& window)
 
 std::uint32_t Expected(std::uint32_t rgb, const Window& window) {
   const std::uint32_t depthBits = window.depth >= 32 ? ~0u : (1u << window.depth) - 1;
-  const std::uint32_t channels = window.visual->red_mask | window.visual->green_mask | window.visual->blue_mask;
+  const std::uint32_t channels =
+      window.visual->red_mask | window.visual->green_mask | window.visual->blue_mask;
   return Channel((rgb >> 16) & 0xFF, window.visual->red_mask) |
          Channel((rgb >> 8) & 0xFF, window.visual->green_mask) |
          Channel(rgb & 0xFF, window.visual->blue_mask) | (depthBits & ~channels);
@@ -156,8 +162,9 @@ int CheckShared(X11Connection& connection, const Window& window, const DrawableF
   // Every pixel changes, but only the rectangles are presented.
   std::fill_n(pixels, area, kAfter);
   presenter.Present(kRects, nullptr);
-  failures += Compare(connection, window, "a frame of two rectangles",
-                      [](std::int32_t x, std::int32_t y) { return Inside(x, y) ? kAfter : kBefore; });
+  failures +=
+      Compare(connection, window, "a frame of two rectangles",
+              [](std::int32_t x, std::int32_t y) { return Inside(x, y) ? kAfter : kBefore; });
   return failures;
 }
 
@@ -177,7 +184,8 @@ int CheckConverted(X11Connection& connection, const Window& window, const Drawab
            static_cast<std::uint32_t>((x * y + 1) & 0xFF);
   };
   for (std::int32_t y = 0; y < kHeight; ++y)
-    for (std::int32_t x = 0; x < kWidth; ++x) surface[static_cast<std::size_t>(y * kWidth + x)] = colour(x, y);
+    for (std::int32_t x = 0; x < kWidth; ++x)
+      surface[static_cast<std::size_t>(y * kWidth + x)] = colour(x, y);
   std::uint32_t* const target = presenter.SurfaceMemory();
   if (target != nullptr) std::copy(surface.begin(), surface.end(), target);
   std::vector<PixelRect> rects = kRects;
@@ -199,7 +207,8 @@ int main(int argc, char** argv) {
   }
   auto connection = X11Connection::Open();
   const Window window = MakeWindow(*connection);
-  const auto format = connection->FormatOf(connection->DefaultScreen(), connection->DefaultScreen().root_visual);
+  const auto format =
+      connection->FormatOf(connection->DefaultScreen(), connection->DefaultScreen().root_visual);
   if (!format) {
     std::printf("the root visual cannot be drawn in\n");
     return 1;

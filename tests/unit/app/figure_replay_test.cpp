@@ -223,12 +223,11 @@ TEST_P(FigureReplay, EveryFrameHoldsTheLinesDrawnOneByOne) {
   EXPECT_EQ(replayed_->ReplayCounts()->framesLearned, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, FigureReplay,
-    testing::Values(SizeCase{"Stored", {696, 480}, {1920, 1080}},
-                    SizeCase{"FullHd", {1920, 1080}, {696, 480}},
-                    // Narrower and shorter than the figure: every frame clips.
-                    SizeCase{"Clipping", {333, 211}, {1024, 333}}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Sizes, FigureReplay,
+                         testing::Values(SizeCase{"Stored", {696, 480}, {1920, 1080}},
+                                         SizeCase{"FullHd", {1920, 1080}, {696, 480}},
+                                         // Narrower and shorter than the figure: every frame clips.
+                                         SizeCase{"Clipping", {333, 211}, {1024, 333}}),
+                         CaseName);
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <iomanip>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -81,8 +81,8 @@ TEST(DoublePathTest, DecidesEveryOffsetOfAPass) {
     }
   }
   EXPECT_GT(distinct.size(), 800000u);
-  EXPECT_TRUE(undecided.empty()) << undecided.size() << " undecided, the first: "
-                                 << undecided.front();
+  EXPECT_TRUE(undecided.empty()) << undecided.size()
+                                 << " undecided, the first: " << undecided.front();
 }
 
 TEST(DoublePathTest, DecidesEveryAnchorOfAPassForAnyCentre) {
@@ -106,8 +106,8 @@ TEST(DoublePathTest, DecidesEveryAnchorOfAPassForAnyCentre) {
       }
     }
   }
-  EXPECT_TRUE(undecided.empty()) << undecided.size() << " undecided, the first: "
-                                 << undecided.front();
+  EXPECT_TRUE(undecided.empty()) << undecided.size()
+                                 << " undecided, the first: " << undecided.front();
 }
 
 struct RoundCase {

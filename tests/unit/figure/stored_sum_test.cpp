@@ -2,8 +2,6 @@
 // run here in GCC's __float128 against the x87 itself: over every sum a
 // pass stores, over sums built to sit on or next to the halfway points of
 // both roundings, and over random sums that crowd those points.
-#include "figure/quad_sum.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,15 +13,14 @@
 #include <random>
 
 #include "figure/extended_math.h"
+#include "figure/quad_sum.h"
 #include "tests/unit/figure/pass_walk.h"
 
 #if FIGURE_HAS_X87 && defined(__SIZEOF_FLOAT128__)
 
 namespace {
 
-double Portable(long double x, long double y) {
-  return figure::SumStoredAsX87<__float128>(x, y);
-}
+double Portable(long double x, long double y) { return figure::SumStoredAsX87<__float128>(x, y); }
 
 double Native(long double x, long double y) { return static_cast<double>(x + y); }
 
@@ -32,8 +29,8 @@ double Native(long double x, long double y) { return static_cast<double>(x + y);
   if (std::bit_cast<std::uint64_t>(portable) == std::bit_cast<std::uint64_t>(native)) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << std::hexfloat << "portable " << portable << ", x87 "
-                                       << native;
+  return ::testing::AssertionFailure()
+         << std::hexfloat << "portable " << portable << ", x87 " << native;
 }
 
 TEST(StoredSumTest, EverySumOfAPassAsTheX87StoresIt) {
@@ -135,11 +132,16 @@ TEST(StoredSumTest, RandomSumsNearHalfwayPoints) {
   const auto significand = [&] {
     std::uint64_t bits = rng() | (std::uint64_t{1} << 63);
     switch (rng() % 5) {
-      case 0: return bits & ~std::uint64_t{0xfff};  // trailing zeros
-      case 1: return bits | 0xfff;                  // trailing ones
-      case 2: return (bits & ~std::uint64_t{0x7ff}) | 0x400;  // a double's halfway point
-      case 3: return (std::uint64_t{1} << 63) | 1;  // a tie with a bit far below
-      default: return bits;
+      case 0:
+        return bits & ~std::uint64_t{0xfff};  // trailing zeros
+      case 1:
+        return bits | 0xfff;  // trailing ones
+      case 2:
+        return (bits & ~std::uint64_t{0x7ff}) | 0x400;  // a double's halfway point
+      case 3:
+        return (std::uint64_t{1} << 63) | 1;  // a tie with a bit far below
+      default:
+        return bits;
     }
   };
   for (int i = 0; i < 300000; ++i) {

@@ -34,16 +34,25 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Empty", "", ""},
         TextCase{"PlainAscii", "--size 10x10 ~!@#$%^&*()'\"", "--size 10x10 ~!@#$%^&*()'\""},
         TextCase{"BackslashKept", R"(C:\x41\n)", R"(C:\x41\n)"},
-        TextCase{"Utf8Kept", "gr\xc3\xb6\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x99\x82",
-                 "gr\xc3\xb6\xc3\x9f" "e \xe2\x9c\x93 \xf0\x9f\x99\x82"},
+        TextCase{"Utf8Kept",
+                 "gr\xc3\xb6\xc3\x9f"
+                 "e \xe2\x9c\x93 \xf0\x9f\x99\x82",
+                 "gr\xc3\xb6\xc3\x9f"
+                 "e \xe2\x9c\x93 \xf0\x9f\x99\x82"},
         TextCase{"LastCodePointsOfEachLength", "\x7e\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf",
                  "\x7e\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf"},
         TextCase{"NamedControls", "a\tb\nc\rd", R"(a\tb\nc\rd)"},
         TextCase{"EscapeSequence", "x\x1b[2J\x1b]0;owned\x07", R"(x\x1b[2J\x1b]0;owned\x07)"},
         TextCase{"NulAndDelete", "a\0b\x7f"s, R"(a\x00b\x7f)"},
-        TextCase{"C1ControlInUtf8", "a\xc2\x9b" "31m", R"(a\xc2\x9b31m)"},
+        TextCase{"C1ControlInUtf8",
+                 "a\xc2\x9b"
+                 "31m",
+                 R"(a\xc2\x9b31m)"},
         TextCase{"FirstPrintableAfterC1", "\xc2\xa0", "\xc2\xa0"},
-        TextCase{"LoneLatin1Control", "a\x9b" "31m", R"(a\x9b31m)"},
+        TextCase{"LoneLatin1Control",
+                 "a\x9b"
+                 "31m",
+                 R"(a\x9b31m)"},
         TextCase{"StrayContinuation", "\x80z", R"(\x80z)"},
         TextCase{"OverlongSlash", "\xc0\xaf", R"(\xc0\xaf)"},
         TextCase{"OverlongThreeBytes", "\xe0\x80\xaf", R"(\xe0\x80\xaf)"},
@@ -51,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"AboveLastCodePoint", "\xf4\x90\x80\x80", R"(\xf4\x90\x80\x80)"},
         TextCase{"CutShortAtTheEnd", "ok\xe2\x82", R"(ok\xe2\x82)"},
         TextCase{"CutShortBeforeAscii", "\xe2\x82z", R"(\xe2\x82z)"},
-        TextCase{"RightToLeftOverride", "a\xe2\x80\xae" "cba", R"(a\xe2\x80\xaecba)"},
+        TextCase{"RightToLeftOverride",
+                 "a\xe2\x80\xae"
+                 "cba",
+                 R"(a\xe2\x80\xaecba)"},
         TextCase{"IsolatesAndMarks", "\xe2\x81\xa6\xe2\x80\x8f\xd8\x9c",
                  R"(\xe2\x81\xa6\xe2\x80\x8f\xd8\x9c)"}),
     [](const testing::TestParamInfo<TextCase>& param) { return param.param.name; });

@@ -168,20 +168,19 @@ TEST_P(PaceOnMachine, TakesItsTimeAndEndsFramesByCount) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Machines, PaceOnMachine,
-                         testing::Values(
-                             // Drawing costs nothing: the pace alone sets the time.
-                             MachineCase{"Instant", Clock::duration::zero(), 0.9999, 1.0001, true},
-                             // Half the pace's time per line: waits make up the rest.
-                             MachineCase{"Fast", std::chrono::nanoseconds(555), 0.9999, 1.0001,
-                                         true},
-                             // Twice the pace's time per line: every frame is late, never
-                             // waits, takes what it takes.
-                             MachineCase{"Slow", std::chrono::nanoseconds(2222), 1.99, 2.01,
-                                         false}),
-                         [](const testing::TestParamInfo<MachineCase>& tested) {
-                           return std::string(tested.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Machines, PaceOnMachine,
+    testing::Values(
+        // Drawing costs nothing: the pace alone sets the time.
+        MachineCase{"Instant", Clock::duration::zero(), 0.9999, 1.0001, true},
+        // Half the pace's time per line: waits make up the rest.
+        MachineCase{"Fast", std::chrono::nanoseconds(555), 0.9999, 1.0001, true},
+        // Twice the pace's time per line: every frame is late, never
+        // waits, takes what it takes.
+        MachineCase{"Slow", std::chrono::nanoseconds(2222), 1.99, 2.01, false}),
+    [](const testing::TestParamInfo<MachineCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 TEST(PacedTarget, EachHandlerStartsItsOwnPace) {
   ScriptedScreen screen(Clock::duration::zero());
@@ -200,8 +199,8 @@ TEST(PacedTarget, LinesOutsideAHandlerAreShownButNeverWaitedFor) {
   for (std::int32_t i = 0; i < 100'000; ++i) paced.DrawLine({0, 0}, {i, i}, 0);
   EXPECT_TRUE(screen.sleeps_.empty());
   // A frame for every frame's worth of lines, shown at once.
-  EXPECT_EQ(screen.linesShown_, (std::vector<std::size_t>{15'000, 30'000, 45'000, 60'000, 75'000,
-                                                          90'000}));
+  EXPECT_EQ(screen.linesShown_,
+            (std::vector<std::size_t>{15'000, 30'000, 45'000, 60'000, 75'000, 90'000}));
 }
 
 TEST(PacedTarget, FramesLateByIntervalsGoTogetherAndEndWhereTheyEnd) {
@@ -215,12 +214,14 @@ TEST(PacedTarget, FramesLateByIntervalsGoTogetherAndEndWhereTheyEnd) {
   PacedLineTarget steadyPace(steady, steady);
   RunHandler(steadyPace, steady, kPassLines);
   for (const auto stall : {milliseconds(17), milliseconds(58), milliseconds(200)}) {
-    for (const std::size_t at : {std::size_t{kPassLines / 2}, std::size_t{kPassLines / 2 + 7'777}}) {
+    for (const std::size_t at :
+         {std::size_t{kPassLines / 2}, std::size_t{kPassLines / 2 + 7'777}}) {
       ScriptedScreen stalled(Clock::duration::zero());
       stalled.StallAfter(at, stall);
       PacedLineTarget stalledPace(stalled, stalled);
       RunHandler(stalledPace, stalled, kPassLines);
-      const std::string what = std::to_string(stall.count()) + " ms after line " + std::to_string(at);
+      const std::string what =
+          std::to_string(stall.count()) + " ms after line " + std::to_string(at);
       EXPECT_EQ(stalled.cuts_, steady.cuts_) << what;
       const std::vector<Clock::time_point>& frames = stalled.frames_;
       std::size_t late = 1;

@@ -57,20 +57,22 @@ constexpr std::int32_t kRows = BandDamage::kBandRows;
 INSTANTIATE_TEST_SUITE_P(
     Boxes, BandDamageTest,
     testing::Values(
-        BandCase{"nothing", 100, {}, {}},
-        BandCase{"an_empty_box", 100, {{5, 5, 5, 9}}, {}},
+        BandCase{"nothing", 100, {}, {}}, BandCase{"an_empty_box", 100, {{5, 5, 5, 9}}, {}},
         BandCase{"one_pixel", 100, {{7, 3, 8, 4}}, {{7, 3, 8, 4}}},
-        BandCase{"two_boxes_in_one_band", 100, {{10, 2, 20, 4}, {30, 9, 31, 12}},
-                 {{10, 2, 31, 12}}},
-        BandCase{"a_box_across_three_bands",
-                 100,
-                 {{4, kRows - 1, 9, 2 * kRows + 1}},
-                 {{4, kRows - 1, 9, kRows}, {4, kRows, 9, 2 * kRows}, {4, 2 * kRows, 9, 2 * kRows + 1}}},
+        BandCase{
+            "two_boxes_in_one_band", 100, {{10, 2, 20, 4}, {30, 9, 31, 12}}, {{10, 2, 31, 12}}},
+        BandCase{
+            "a_box_across_three_bands",
+            100,
+            {{4, kRows - 1, 9, 2 * kRows + 1}},
+            {{4, kRows - 1, 9, kRows}, {4, kRows, 9, 2 * kRows}, {4, 2 * kRows, 9, 2 * kRows + 1}}},
         BandCase{"bands_keep_their_own_columns",
                  3 * kRows,
                  {{0, 0, 5, 1}, {50, 2 * kRows, 60, 2 * kRows + 3}},
                  {{0, 0, 5, 1}, {50, 2 * kRows, 60, 2 * kRows + 3}}},
-        BandCase{"the_last_band_partial", kRows + 3, {{1, kRows + 2, 2, kRows + 3}},
+        BandCase{"the_last_band_partial",
+                 kRows + 3,
+                 {{1, kRows + 2, 2, kRows + 3}},
                  {{1, kRows + 2, 2, kRows + 3}}}),
     [](const testing::TestParamInfo<BandCase>& param) { return param.param.name; });
 
@@ -139,7 +141,8 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
   };
   for (int i = 0; i < 600; ++i) lines.emplace_back(point(), point());
   // Repeats, as the figure draws most of its lines again.
-  for (int i = 0; i < 600; ++i) lines.push_back(lines[static_cast<std::size_t>(maker.Uniform(0, 599))]);
+  for (int i = 0; i < 600; ++i)
+    lines.push_back(lines[static_cast<std::size_t>(maker.Uniform(0, 599))]);
 
   DrawingSurface surface(kWidth, kHeight);
   DrawingSurface boxed(kWidth, kHeight);
@@ -170,7 +173,8 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
   }
   EXPECT_GT(painted, 0);
   EXPECT_EQ(surface.ReplayCounts()->framesLearned, 0u);
-  EXPECT_GT(surface.ReplayCounts()->framesReplayed, 0u) << "the fourth pass is painted from what was learned";
+  EXPECT_GT(surface.ReplayCounts()->framesReplayed, 0u)
+      << "the fourth pass is painted from what was learned";
 }
 
 }  // namespace

@@ -100,17 +100,17 @@ PenValue ColourOf(std::size_t pass, std::size_t line) {
 
 enum class Change {
   kNone,
-  kLine,          // one line moved
-  kLateCut,       // a cut 40 lines later than before
-  kEarlyCut,      // a cut 40 lines earlier
-  kExtraCut,      // a cut in the middle of a frame
-  kMissingCut,    // two frames drawn as one
-  kEndsEarly,     // the pass stops in the middle of a frame
-  kLonger,        // the pass goes on past its end, into another frame
-  kFarLine,       // a line whose ends do not fit 16 bits
-  kResizeBetween, // the surface takes another size before the pass
-  kResizeMidPass, // and in the middle of it
-  kResizeAtCut    // and right after a frame is cut
+  kLine,           // one line moved
+  kLateCut,        // a cut 40 lines later than before
+  kEarlyCut,       // a cut 40 lines earlier
+  kExtraCut,       // a cut in the middle of a frame
+  kMissingCut,     // two frames drawn as one
+  kEndsEarly,      // the pass stops in the middle of a frame
+  kLonger,         // the pass goes on past its end, into another frame
+  kFarLine,        // a line whose ends do not fit 16 bits
+  kResizeBetween,  // the surface takes another size before the pass
+  kResizeMidPass,  // and in the middle of it
+  kResizeAtCut     // and right after a frame is cut
 };
 
 // How the surface under test is cut at each flush of a pass.
@@ -145,11 +145,10 @@ Pass Changed(const Pass& base, Change change, std::size_t frame) {
     while (pass.flushes[flush] < (frame + 1) * kLinesPerFrame) ++flush;
     return flush;
   };
-  const std::size_t cut =
-      change == Change::kLateCut || change == Change::kEarlyCut ||
-              change == Change::kExtraCut || change == Change::kMissingCut
-          ? firstFlushOfFrame()
-          : 0;
+  const std::size_t cut = change == Change::kLateCut || change == Change::kEarlyCut ||
+                                  change == Change::kExtraCut || change == Change::kMissingCut
+                              ? firstFlushOfFrame()
+                              : 0;
   switch (change) {
     case Change::kLine:
       pass.lines[middle].to.x += 1;
@@ -233,9 +232,9 @@ class ReplayTwins {
     const std::uint32_t* got = replayed_.Pixels();
     const std::uint32_t* want = plain_.Pixels();
     for (std::size_t i = 0; i < area; ++i) {
-      ASSERT_EQ(got[i], want[i]) << "pixel (" << i % static_cast<std::size_t>(plain_.Width())
-                                 << "," << i / static_cast<std::size_t>(plain_.Width())
-                                 << "), pass " << pass << ", flush " << flush;
+      ASSERT_EQ(got[i], want[i]) << "pixel (" << i % static_cast<std::size_t>(plain_.Width()) << ","
+                                 << i / static_cast<std::size_t>(plain_.Width()) << "), pass "
+                                 << pass << ", flush " << flush;
     }
   }
 
@@ -263,10 +262,10 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
   const Pass changed = Changed(base, c.change, c.frame);
   const PixelSize other{c.width / 2 + 3, c.height + 5};
   if (c.change == Change::kResizeBetween) twins.Resize(other.width, other.height);
-  const std::size_t resizeAfter = c.change == Change::kResizeMidPass
-                                      ? c.frame * kLinesPerFrame + 123
-                                  : c.change == Change::kResizeAtCut ? (c.frame + 1) * kLinesPerFrame
-                                                                     : SIZE_MAX;
+  const std::size_t resizeAfter =
+      c.change == Change::kResizeMidPass ? c.frame * kLinesPerFrame + 123
+      : c.change == Change::kResizeAtCut ? (c.frame + 1) * kLinesPerFrame
+                                         : SIZE_MAX;
   twins.Run(changed, ++number, resizeAfter, other);
   if (HasFatalFailure()) return;
   const bool resized = c.change == Change::kResizeBetween || c.change == Change::kResizeMidPass ||
@@ -282,8 +281,7 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
   EXPECT_EQ(twins.Counts().framesLearned, 0u);
   // A line that cannot be recorded ends the record: the frames after it
   // are drawn as they come.
-  EXPECT_EQ(twins.Counts().framesReplayed,
-            c.change == Change::kFarLine ? c.frame : changed.Cuts());
+  EXPECT_EQ(twins.Counts().framesReplayed, c.change == Change::kFarLine ? c.frame : changed.Cuts());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -34,21 +34,21 @@ TEST_P(SwitchList, TurnsOffTheNamedSwitches) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, SwitchList,
-    testing::Values(
-        ListCase{"Empty", "", RasterSwitches{}}, ListCase{"Spaces", "  ", RasterSwitches{}},
-        ListCase{"HeldLines", "held-lines", Off(&RasterSwitches::heldLines)},
-        ListCase{"Merging", "merging", Off(&RasterSwitches::merging)},
-        ListCase{"Lanes", "lanes", Off(&RasterSwitches::lanes)},
-        ListCase{"FetchAhead", "fetch-ahead", Off(&RasterSwitches::fetchAhead)},
-        ListCase{"Replay", "replay", Off(&RasterSwitches::replay)},
-        ListCase{"Memo", "memo", Off(&RasterSwitches::trigonometryMemo)},
-        ListCase{"Two", "lanes, memo ",
-                 Off(&RasterSwitches::lanes, &RasterSwitches::trigonometryMemo)},
-        ListCase{"TrailingComma", "lanes,", Off(&RasterSwitches::lanes)},
-        ListCase{"Unknown", "lanes,wings", std::nullopt},
-        ListCase{"EmptyName", "lanes,,memo", std::nullopt},
-        ListCase{"CaseMatters", "Lanes", std::nullopt},
-        ListCase{"WholeNamesOnly", "lane", std::nullopt}),
+    testing::Values(ListCase{"Empty", "", RasterSwitches{}},
+                    ListCase{"Spaces", "  ", RasterSwitches{}},
+                    ListCase{"HeldLines", "held-lines", Off(&RasterSwitches::heldLines)},
+                    ListCase{"Merging", "merging", Off(&RasterSwitches::merging)},
+                    ListCase{"Lanes", "lanes", Off(&RasterSwitches::lanes)},
+                    ListCase{"FetchAhead", "fetch-ahead", Off(&RasterSwitches::fetchAhead)},
+                    ListCase{"Replay", "replay", Off(&RasterSwitches::replay)},
+                    ListCase{"Memo", "memo", Off(&RasterSwitches::trigonometryMemo)},
+                    ListCase{"Two", "lanes, memo ",
+                             Off(&RasterSwitches::lanes, &RasterSwitches::trigonometryMemo)},
+                    ListCase{"TrailingComma", "lanes,", Off(&RasterSwitches::lanes)},
+                    ListCase{"Unknown", "lanes,wings", std::nullopt},
+                    ListCase{"EmptyName", "lanes,,memo", std::nullopt},
+                    ListCase{"CaseMatters", "Lanes", std::nullopt},
+                    ListCase{"WholeNamesOnly", "lane", std::nullopt}),
     [](const testing::TestParamInfo<ListCase>& param) { return std::string(param.param.name); });
 
 // The struct is nothing but its switches.

@@ -286,8 +286,10 @@ TEST_F(OutputFileTest, CharacterDevicesAreWrittenDirectly) {
 void WithStandardOutput(int descriptor, const std::function<void()>& write) {
   std::fflush(stdout);
   const int saved = dup(STDOUT_FILENO);
-  if (descriptor >= 0) dup2(descriptor, STDOUT_FILENO);
-  else close(STDOUT_FILENO);
+  if (descriptor >= 0)
+    dup2(descriptor, STDOUT_FILENO);
+  else
+    close(STDOUT_FILENO);
   struct Restore {
     int saved;
     ~Restore() {

@@ -78,9 +78,12 @@ TEST(RenderOptionsTest, BadArgumentsAreNamed) {
       {{"output.png"}, "unknown option 'output.png'"},
       // What a message shows of an argument cannot drive the terminal.
       {{"--size", "1\x1b[31mx2", "--output", "a.png"}, "not '1\\x1b[31mx2'"},
-      {{"--size", "1x1", "--frame", "0,0,0,0\nfake", "--output", "a.png"},
-       "not '0,0,0,0\\nfake'"},
-      {{"--size", "1x1", "--passes", "\xc2\x9b" "2J", "--output", "a.png"}, "not '\\xc2\\x9b2J'"},
+      {{"--size", "1x1", "--frame", "0,0,0,0\nfake", "--output", "a.png"}, "not '0,0,0,0\\nfake'"},
+      {{"--size", "1x1", "--passes",
+        "\xc2\x9b"
+        "2J",
+        "--output", "a.png"},
+       "not '\\xc2\\x9b2J'"},
       {{"--\x07"}, "unknown option '--\\x07'"},
   };
   for (const Case& c : cases) {
