@@ -1,9 +1,27 @@
 # An Xvfb display for the benchmarks of the running program, and a host's
 # window filling it as a screen saver host's full-screen window does
-# (sourced, not run). The sourcing script sets `work`, a directory of its
-# own, and traps EXIT to call stop_all.
+# (sourced, not run). Sourcing it makes `work`, a directory the script's
+# own, brings in the sampling (proc_samples.sh), and, at the script's
+# exit, ends everything started here and removes `work`.
 
 pids=()
+work=$(mktemp -d)
+trap 'stop_all; rm -rf "$work"' EXIT
+# shellcheck source=bench/proc_samples.sh
+source "$(dirname "${BASH_SOURCE[0]}")/proc_samples.sh"
+
+# need_built HINT FILE...: every file is there and runs, or the script ends
+# with status 2, naming the first one missing and what makes it (HINT).
+need_built() {
+  local hint=$1 needed
+  shift
+  for needed in "$@"; do
+    if [[ ! -x $needed ]]; then
+      echo "$0: $needed is missing ($hint)" >&2
+      exit 2
+    fi
+  done
+}
 
 # stop_all: ends every process started here, the last started first, so
 # that a program does not see its display go; each ends at once on SIGTERM.

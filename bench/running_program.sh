@@ -23,13 +23,8 @@ program=${1:-build/pelimor}
 seconds=${2:-20}
 host_window=${3:-}
 
-work=$(mktemp -d)
 # shellcheck source=bench/display_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/display_session.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
-
-# shellcheck source=bench/proc_samples.sh
-source "$(dirname "${BASH_SOURCE[0]}")/proc_samples.sh"
 
 # measure LABEL RSS_TARGET_MB COMMAND...: runs the program, samples it and
 # the X server ten times a second until SECONDS after its third pass began

@@ -20,22 +20,11 @@ set -euo pipefail
 build=${1:-build}
 rounds=${2:-3}
 seconds=${3:-12}
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 hacks=/usr/libexec/xscreensaver
-for needed in "$build/pelimor" "$build/pelimor-floor" "$build/pelimor-host-window" \
-              "$hacks/qix" "$hacks/helix"; do
-  if [[ ! -x $needed ]]; then
-    echo "$0: $needed is missing (make build; xscreensaver-data-extra)" >&2
-    exit 2
-  fi
-done
-
-work=$(mktemp -d)
 # shellcheck source=bench/display_session.sh
-source "$here/display_session.sh"
-# shellcheck source=bench/proc_samples.sh
-source "$here/proc_samples.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/display_session.sh"
+need_built "make build; xscreensaver-data-extra" "$build/pelimor" "$build/pelimor-floor" \
+  "$build/pelimor-host-window" "$hacks/qix" "$hacks/helix"
 
 # The third pass begins about six seconds after start.
 from=6

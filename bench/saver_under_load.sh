@@ -11,20 +11,9 @@ set -euo pipefail
 build=${1:-build}
 rounds=${2:-3}
 seconds=${3:-12}
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-for needed in "$build/pelimor" "$build/pelimor-host-window"; do
-  if [[ ! -x $needed ]]; then
-    echo "$0: $needed is missing (make build)" >&2
-    exit 2
-  fi
-done
-
-work=$(mktemp -d)
 # shellcheck source=bench/display_session.sh
-source "$here/display_session.sh"
-# shellcheck source=bench/proc_samples.sh
-source "$here/proc_samples.sh"
-trap 'stop_all; rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/display_session.sh"
+need_built "make build" "$build/pelimor" "$build/pelimor-host-window"
 
 # The last CPU: the X server and everything else may run anywhere.
 cpu=$(($(nproc) - 1))
