@@ -3,6 +3,9 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+
+#include <algorithm>
+#include <cmath>
 #endif
 
 #include <thread>
@@ -84,7 +87,14 @@ void DesktopWindowHost::PresentFrame() {
 }
 
 std::chrono::steady_clock::duration FrameIntervalFor(double refreshRate) {
+  return FrameIntervalFor(refreshRate, 240);
+}
+
+std::chrono::steady_clock::duration FrameIntervalFor(double refreshRate, double mostFramesASecond) {
   if (!(refreshRate >= 24 && refreshRate <= 240)) refreshRate = 60;
+  // A rate a hair above a multiple (60.0001 Hz for 30 frames) is that
+  // multiple, not one refresh more.
+  const double refreshes = std::max(1.0, std::ceil(refreshRate / mostFramesASecond - 1e-3));
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double>(1.0 / refreshRate));
+      std::chrono::duration<double>(refreshes / refreshRate));
 }

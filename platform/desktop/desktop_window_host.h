@@ -85,3 +85,7 @@ class DesktopWindowHost : public WindowHost, private PaceEnvironment {
 // 240 Hz (or unknown, 0) the rate is more likely a driver's guess than a
 // fact, and 60 Hz is taken.
 std::chrono::steady_clock::duration FrameIntervalFor(double refreshRate);
+// The same, for frames shown at most `mostFramesASecond` times a second:
+// the fewest whole refreshes that last that long, so that frames still fall
+// on the display's.
+std::chrono::steady_clock::duration FrameIntervalFor(double refreshRate, double mostFramesASecond);

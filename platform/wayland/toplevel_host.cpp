@@ -45,7 +45,7 @@ struct ToplevelHost::Listeners {
     ToplevelHost& self = Of(data);
     // Paced at the refresh rate of the output it is shown on.
     if (const WaylandOutput* shown = self.connection_.OutputFor(output)) {
-      const auto interval = FrameIntervalFor(shown->refreshMilliHertz / 1000.0);
+      const auto interval = FrameIntervalFor(shown->refreshMilliHertz / 1000.0, kMostFramesASecond);
       self.SetFrameInterval(interval);
       self.presenter_.SetFrameInterval(interval);
     }
@@ -75,8 +75,12 @@ ToplevelHost::ToplevelHost(WaylandConnection& connection, TForm& form)
         zxdg_decoration_manager_v1_get_toplevel_decoration(connection.Decorations(), toplevel_);
     zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
-  // The window's size before the compositor says otherwise.
+  // The window's size before the compositor says otherwise, and its pace
+  // before it is shown on an output whose refresh rate is known.
   SetGeometry(form.RestoredSize(), {});
+  const auto interval = FrameIntervalFor(0, kMostFramesASecond);
+  SetFrameInterval(interval);
+  presenter_.SetFrameInterval(interval);
 }
 
 ToplevelHost::~ToplevelHost() {

@@ -207,4 +207,27 @@ INSTANTIATE_TEST_SUITE_P(
                              std::chrono::nanoseconds(16'666'667)}),
     [](const testing::TestParamInfo<RateCase>& param) { return param.param.name; });
 
+// Frames at most 30 a second: whole refreshes, the fewest that last 1/30 s.
+TEST(FrameIntervalTest, AtMostSoManyFramesASecondIsWholeRefreshes) {
+  const struct {
+    double rate;
+    std::chrono::nanoseconds interval;
+  } cases[] = {
+      {60, std::chrono::nanoseconds(33'333'333)},     // every other refresh
+      {59.94, std::chrono::nanoseconds(33'366'700)},  // the same, a hair slower
+      {60.0001, std::chrono::nanoseconds(33'333'278)},
+      {144, std::chrono::nanoseconds(34'722'222)},  // every fifth: 28.8 frames a second
+      {75, std::chrono::nanoseconds(40'000'000)},   // every third, as every second is too often
+      {30, std::chrono::nanoseconds(33'333'333)},   // every refresh
+      {24, std::chrono::nanoseconds(41'666'667)},   // slower than 30 a second: every refresh
+      {0, std::chrono::nanoseconds(33'333'333)},    // unknown: 60 Hz, every other refresh
+  };
+  for (const auto& c : cases) {
+    const auto interval =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(FrameIntervalFor(c.rate, 30));
+    EXPECT_NEAR(static_cast<double>(interval.count()), static_cast<double>(c.interval.count()), 1.0)
+        << c.rate << " Hz";
+  }
+}
+
 }  // namespace
