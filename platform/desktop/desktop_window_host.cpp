@@ -3,11 +3,10 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
-#endif
-
 #include <thread>
 
 #include "platform/saver/end_signals.h"
@@ -87,6 +86,7 @@ void DesktopWindowHost::PresentFrame() {
 }
 
 std::chrono::steady_clock::duration FrameIntervalFor(double refreshRate) {
+  // No rate taken is above 240 Hz: every refresh.
   return FrameIntervalFor(refreshRate, 240);
 }
 

@@ -16,20 +16,19 @@ bool Named(const Environment& environment, const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-// Where the compositor named by WAYLAND_DISPLAY listens: the name itself
-// when it is a path, else in XDG_RUNTIME_DIR, as libwayland looks for it.
-std::optional<std::string> WaylandSocket(const Environment& environment) {
-  const std::string name = environment("WAYLAND_DISPLAY");
-  if (name.starts_with('/')) return name;
-  if (!Named(environment, "XDG_RUNTIME_DIR")) return std::nullopt;
-  return std::string(environment("XDG_RUNTIME_DIR")) + "/" + name;
-}
-
 [[noreturn]] void NoDisplay(const std::string& why) {
   throw std::runtime_error("cannot open the display: " + why);
 }
 
 }  // namespace
+
+std::optional<std::string> WaylandSocket(const Environment& environment) {
+  const std::string name =
+      Named(environment, "WAYLAND_DISPLAY") ? environment("WAYLAND_DISPLAY") : "wayland-0";
+  if (name.starts_with('/')) return name;
+  if (!Named(environment, "XDG_RUNTIME_DIR")) return std::nullopt;
+  return std::string(environment("XDG_RUNTIME_DIR")) + "/" + name;
+}
 
 bool SocketExists(const std::string& path) {
   struct stat status {};

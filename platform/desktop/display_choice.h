@@ -8,12 +8,20 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 enum class DesktopDisplay { kX11, kWayland };
 
 // Whether `path` is a socket, for a compositor's: a look at the file system.
 bool SocketExists(const std::string& path);
+
+// Where a Wayland client finds its compositor, as libwayland looks for it:
+// WAYLAND_DISPLAY (wayland-0 when it is not set) when it is a path, else in
+// XDG_RUNTIME_DIR; none when the name is not a path and XDG_RUNTIME_DIR is
+// not set. `environment` gives a variable's value, or null.
+std::optional<std::string> WaylandSocket(
+    const std::function<const char*(const char*)>& environment);
 
 // `forHostWindow` for a host's window; `environment` gives a variable's
 // value, or null when it is not set; `socketExists` tells whether a

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/desktop/display_choice.h"
 #include "platform/saver/end_signals.h"
 #include "platform/wayland/layer_shell_protocol.h"
 #include "xdg-decoration-unstable-v1-client.h"
@@ -74,12 +75,11 @@ void WaylandConnection::OutputDone(void* data, wl_output* /*output*/) {
 
 WaylandConnection::WaylandConnection() {
   const char* named = std::getenv("WAYLAND_DISPLAY");
-  const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-  // A socket named by a relative name lies in XDG_RUNTIME_DIR. Without it
-  // the library finds none and says so on stderr itself, a second line
-  // beside the program's own.
-  if (std::getenv("WAYLAND_SOCKET") == nullptr && (named == nullptr || named[0] != '/') &&
-      (runtimeDir == nullptr || runtimeDir[0] == '\0'))
+  // Where the socket cannot be found (no XDG_RUNTIME_DIR), the library says
+  // so on stderr itself, a second line beside the program's own: so the
+  // program says it first. A socket handed over (WAYLAND_SOCKET) needs none.
+  if (std::getenv("WAYLAND_SOCKET") == nullptr &&
+      !WaylandSocket([](const char* name) -> const char* { return std::getenv(name); }))
     throw std::runtime_error("cannot connect to a Wayland compositor: XDG_RUNTIME_DIR is not set");
   display_ = wl_display_connect(nullptr);
   if (display_ == nullptr) {

@@ -164,4 +164,29 @@ TEST(SocketExistsTest, TellsASocketFromAFileAndFromNothing) {
   rmdir(directory);
 }
 
+// Where a client looks for the compositor, as libwayland does.
+TEST(WaylandSocketTest, IsTheNameAsAPathOrInTheRuntimeDirectory) {
+  const struct {
+    std::map<std::string, std::string> environment;
+    std::optional<std::string> socket;
+  } cases[] = {
+      {{{"XDG_RUNTIME_DIR", "/run/user/1000"}, {"WAYLAND_DISPLAY", "wayland-1"}},
+       "/run/user/1000/wayland-1"},
+      {{{"XDG_RUNTIME_DIR", "/run/user/1000"}}, "/run/user/1000/wayland-0"},  // the default name
+      {{{"XDG_RUNTIME_DIR", "/run/user/1000"}, {"WAYLAND_DISPLAY", ""}},
+       "/run/user/1000/wayland-0"},
+      {{{"WAYLAND_DISPLAY", "/tmp/sway.sock"}}, "/tmp/sway.sock"},  // a path needs no directory
+      {{{"WAYLAND_DISPLAY", "wayland-1"}}, std::nullopt},
+      {{{"XDG_RUNTIME_DIR", ""}, {"WAYLAND_DISPLAY", "wayland-1"}}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto socket = WaylandSocket([&c](const char* name) -> const char* {
+      const auto found = c.environment.find(name);
+      return found == c.environment.end() ? nullptr : found->second.c_str();
+    });
+    EXPECT_EQ(socket, c.socket) << (c.socket ? *c.socket : "none");
+  }
+}
+
 }  // namespace
