@@ -45,9 +45,7 @@ struct ToplevelHost::Listeners {
     ToplevelHost& self = Of(data);
     // Paced at the refresh rate of the output it is shown on.
     if (const WaylandOutput* shown = self.connection_.OutputFor(output)) {
-      const auto interval = FrameIntervalFor(shown->refreshMilliHertz / 1000.0, kMostFramesASecond);
-      self.SetFrameInterval(interval);
-      self.presenter_.SetFrameInterval(interval);
+      self.PaceFor(shown->refreshMilliHertz / 1000.0);
     }
   }
   static void Leave(void*, wl_surface*, wl_output*) {}
@@ -78,7 +76,11 @@ ToplevelHost::ToplevelHost(WaylandConnection& connection, TForm& form)
   // The window's size before the compositor says otherwise, and its pace
   // before it is shown on an output whose refresh rate is known.
   SetGeometry(form.RestoredSize(), {});
-  const auto interval = FrameIntervalFor(0, kMostFramesASecond);
+  PaceFor(0);
+}
+
+void ToplevelHost::PaceFor(double refreshRate) {
+  const auto interval = FrameIntervalFor(refreshRate, kMostFramesASecond);
   SetFrameInterval(interval);
   presenter_.SetFrameInterval(interval);
 }

@@ -46,6 +46,10 @@ class ToplevelHost final : public DesktopWindowHost {
  private:
   struct Listeners;
 
+  // Frames paced for an output refreshing `refreshRate` times a second (0:
+  // not known), by both the paced target and the presenter.
+  void PaceFor(double refreshRate);
+
   WaylandConnection& connection_;
   TForm& form_;
   wl_surface* surface_ = nullptr;
