@@ -5,9 +5,9 @@
 //   (b) geometry        the same pass onto a target that draws nothing
 //   (c) lines           the pass's 900,000 recorded lines onto our surface
 //   (c2) per frame      the same, the surface flushed and its damage taken
-//                       every 15,000 lines, as the paced window does at 60
+//                       every 30,000 lines, as the paced window does at 30
 //                       frames a second
-//   (c3) paced          the same, with the rest of each 60 Hz frame spent
+//   (c3) paced          the same, with the rest of each frame spent
 //                       asleep, as the paced window spends it: what the
 //                       drawing costs once the caches have cooled between
 //                       frames
@@ -16,9 +16,9 @@
 //   (f) replayed        (c3) on the window's surface, in a pass that repeats
 //                       the one before: each frame painted from what the
 //                       pass before learned
-//   (f2) learning       the pass that learns, paced alike: the second,
-//                       which learns every other frame
-//   (f3) learning more  the third, which learns the rest
+//   (f2) learning       the pass that learns, paced alike: the first at a
+//                       size, which records and learns every other frame
+//   (f3) learning more  the second, which learns the rest
 //
 // and the ratio (e)/(b), since absolute times drift on shared machines while
 // ratios from one run hold. (The peer for the lines, SDL2's software
@@ -183,8 +183,7 @@ void ReplayPass(DrawingSurface& surface, benchmark::State* paced) {
 void ReplayedPaced(benchmark::State& state, RasterSwitches switches) {
   DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen,
                          switches);
-  ReplayPass(surface, nullptr);  // recorded
-  ReplayPass(surface, nullptr);  // half learned
+  ReplayPass(surface, nullptr);  // recorded, half learned
   ReplayPass(surface, nullptr);  // the rest learned
   for (auto _ : state) ReplayPass(surface, &state);
   if (!switches.replay) return;
@@ -195,11 +194,11 @@ void ReplayedPaced(benchmark::State& state, RasterSwitches switches) {
 }
 
 // The pixels of a replayed pass's frames, each frame's as the window shows
-// it, with `switches`, after three passes: the same for every set.
+// it, with `switches`, after two passes: the same for every set.
 std::vector<std::uint32_t> ReplayedFrames(const RasterSwitches& switches) {
   DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen,
                          switches);
-  for (int pass = 0; pass < 3; ++pass) ReplayPass(surface, nullptr);
+  for (int pass = 0; pass < 2; ++pass) ReplayPass(surface, nullptr);
   std::vector<std::uint32_t> frames;
   std::vector<PixelRect> bands;
   surface.BeginPass();
@@ -218,8 +217,9 @@ std::vector<std::uint32_t> ReplayedFrames(const RasterSwitches& switches) {
   return frames;
 }
 
-// The pass that learns: the second (`learning` 1), which learns every other
-// frame, or the third (2), which learns the rest.
+// The pass that learns: the first at a size (`learning` 0), which records
+// and learns every other frame as it does, or the second (1), which learns
+// the rest.
 void LearningPaced(benchmark::State& state, int learning) {
   DrawingSurface surface(kScreen.width, kScreen.height, DrawingSurface::kHeldLinesOnScreen);
   std::size_t learned = 0;
@@ -234,10 +234,10 @@ void LearningPaced(benchmark::State& state, int learning) {
     ReplayPass(surface, &state);
     learned += surface.ReplayCounts()->framesLearned;
   }
-  // The second pass learns every other frame from the first; with the
-  // third, every frame is learned.
+  // The first pass learns every other frame; with the second, every frame
+  // is learned.
   const std::size_t frames = kLinesPerPass / pass_cases::kLinesPerFrame;
-  if (learned != (learning == 1 ? (frames + 1) / 2 : frames)) {
+  if (learned != (learning == 0 ? (frames + 1) / 2 : frames)) {
     state.SkipWithError("the passes did not learn as they should");
   }
 }
@@ -284,9 +284,9 @@ const bool registered = [] {
   Timed(benchmark::RegisterBenchmark("b_geometry", Geometry, RasterSwitches{}));
   Timed(benchmark::RegisterBenchmark("e_literal_geometry", LiteralGeometry));
   RegisterReplayed("", RasterSwitches{});
-  for (const int learning : {1, 2}) {
+  for (const int learning : {0, 1}) {
     benchmark::RegisterBenchmark(
-        learning == 1 ? "f2_learning_paced_per_frame" : "f3_learning_the_rest_paced_per_frame",
+        learning == 0 ? "f2_learning_paced_per_frame" : "f3_learning_the_rest_paced_per_frame",
         LearningPaced, learning)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);

@@ -25,10 +25,10 @@
 namespace pass_cases {
 
 inline constexpr PixelSize kScreen{1920, 1080};
-// What the window shows a frame at 60 frames a second, at its pace: 15,000
-// lines, a pass of about a second.
-inline constexpr std::chrono::microseconds kFrame(16'667);
-inline constexpr auto kLinesPerFrame = static_cast<std::size_t>(kPassLinesPerSecond / 60);
+// What the window shows a frame, at 30 frames a second (kMostFramesASecond)
+// and its pace: 30,000 lines, a pass of about a second.
+inline constexpr std::chrono::microseconds kFrame(33'333);
+inline constexpr auto kLinesPerFrame = static_cast<std::size_t>(kPassLinesPerSecond / 30);
 
 struct Line {
   PixelPoint from;
@@ -113,7 +113,7 @@ inline void Lines(benchmark::State& state, RasterSwitches switches) {
 
 // PassLines() onto `surface` in frames of kLinesPerFrame lines, with
 // `endFrame` called at each frame's end and, when `paced` is given, the rest
-// of each 60 Hz frame spent asleep outside the timing: the wait is not the
+// of each frame spent asleep outside the timing: the wait is not the
 // drawing's cost; what it leaves behind is. `showFrame`, when given, is
 // called after the wait, as the window shows the frame then.
 template <class EndFrame, class ShowFrame = void (*)()>

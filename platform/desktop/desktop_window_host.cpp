@@ -85,11 +85,6 @@ void DesktopWindowHost::PresentFrame() {
   if (!presented_.empty()) Present(presented_);
 }
 
-std::chrono::steady_clock::duration FrameIntervalFor(double refreshRate) {
-  // No rate taken is above 240 Hz: every refresh.
-  return FrameIntervalFor(refreshRate, 240);
-}
-
 std::chrono::steady_clock::duration FrameIntervalFor(double refreshRate, double mostFramesASecond) {
   if (!(refreshRate >= 24 && refreshRate <= 240)) refreshRate = 60;
   // A rate a hair above a multiple (60.0001 Hz for 30 frames) is that

@@ -81,11 +81,19 @@ class DesktopWindowHost : public WindowHost, private PaceEnvironment {
   std::vector<PixelRect> presented_;
 };
 
-// A refresh rate as the interval the paced target waits for; outside 24 to
+// The windows show a frame at most this many times a second, every other
+// refresh of a 60 Hz display. What a frame costs the program, the display
+// server and a compositor goes with the frames shown and the pixels they
+// change, and two frames' lines shown at once change fewer pixels than two
+// frames do (docs/performance.md has what it saves). A pass still takes
+// about a second, in frames of twice the lines.
+inline constexpr double kMostFramesASecond = 30;
+
+// The interval the paced target waits for, on a display refreshed
+// `refreshRate` times a second, for frames shown at most
+// `mostFramesASecond` times a second: the fewest whole refreshes that last
+// that long, so that frames still fall on the display's. Outside 24 to
 // 240 Hz (or unknown, 0) the rate is more likely a driver's guess than a
 // fact, and 60 Hz is taken.
-std::chrono::steady_clock::duration FrameIntervalFor(double refreshRate);
-// The same, for frames shown at most `mostFramesASecond` times a second:
-// the fewest whole refreshes that last that long, so that frames still fall
-// on the display's.
-std::chrono::steady_clock::duration FrameIntervalFor(double refreshRate, double mostFramesASecond);
+std::chrono::steady_clock::duration FrameIntervalFor(double refreshRate,
+                                                     double mostFramesASecond = kMostFramesASecond);

@@ -20,20 +20,20 @@ void PassReplay::BeginPass(PixelSize size) {
     mode_ = Mode::kUnrecorded;
     return;
   }
+  if (!colours_) colours_ = std::make_unique_for_overwrite<std::uint32_t[]>(PassRecord::kMostLines);
   if (record_.Lines() > 0 && record_.Size() == size) {
-    if (!colours_)
-      colours_ = std::make_unique_for_overwrite<std::uint32_t[]>(PassRecord::kMostLines);
     mode_ = Mode::kFollowing;
     return;
   }
   record_.Start(size);
   store_.Clear();
   mode_ = Mode::kRecording;
+  takingFrame_ = true;
 }
 
 void PassReplay::EndPass(OwnDrawingPath& path) {
   // The lines of an unfinished frame are painted with whatever comes next.
-  if (mode_ == Mode::kFollowing) DrawFrame(path);
+  if (mode_ == Mode::kFollowing || (mode_ == Mode::kRecording && takingFrame_)) DrawFrame(path);
   counts_.learnedBytes = store_.HeldBytes();
   mode_ = Mode::kOutside;
 }
@@ -54,6 +54,20 @@ bool PassReplay::TakeInPass(PixelPoint from, PixelPoint to, std::uint32_t pixel,
       Record(from, to);
       return false;
     case Mode::kRecording:
+      if (takingFrame_) {
+        const auto packed = PackLine(from, to);
+        if (packed && record_.Add(*packed)) {
+          colours_[lines_ - frameStart_] = pixel;
+          ++lines_;
+          return true;
+        }
+        // The record can take no more: the frame so far is drawn after all,
+        // and what is recorded stays good for the next pass to follow.
+        DrawFrame(path);
+        mode_ = Mode::kUnrecorded;
+        ++lines_;
+        return false;
+      }
       Record(from, to);
       return false;
     default:
@@ -87,6 +101,8 @@ void PassReplay::Diverge(OwnDrawingPath& path) {
   store_.KeepFrames(nextCut_);
   record_.KeepLines(lines_);
   mode_ = Mode::kRecording;
+  // The frame so far has gone down the path: the rest of it goes too.
+  takingFrame_ = false;
 }
 
 bool PassReplay::EndFrame(OwnDrawingPath& path, std::uint32_t* pixels, std::int32_t width,
@@ -110,13 +126,24 @@ bool PassReplay::EndFrame(OwnDrawingPath& path, std::uint32_t* pixels, std::int3
         }
         ++nextCut_;
       } else {
-        // A frame that ends where the record has no cut.
+        // A frame that ends where the record has no cut: drawn by the own
+        // path, so the next one is learned as it is recorded.
         Diverge(path);
         record_.AddCut();
+        takingFrame_ = true;
       }
       break;
     case Mode::kRecording:
       record_.AddCut();
+      if (takingFrame_) {
+        nextCut_ = record_.Cuts() - 1;
+        ReplayFrame(path, pixels, width, height, damage);
+        for (const PixelRect& box : store_.Damage(nextCut_)) damage.Add(box);
+        replayed = true;
+      }
+      // Every other frame is learned as it is recorded; the next pass
+      // learns the rest.
+      takingFrame_ = !takingFrame_;
       break;
     default:
       break;

@@ -4,8 +4,12 @@
 // ends at the record's cut is painted from its survivors (survivor_store.h),
 // learned first where they are not yet (frame_learning.h). Learning a frame
 // costs about what drawing it does, so a pass learns every other frame at
-// most and never runs late for it: the second pass learns half the frames,
-// the third the rest. The window ends its frames by count
+// most and never runs late for it: the pass that records learns half the
+// frames as it records them, the next one the rest, and every pass after
+// those is painted whole from what they learned. A frame's survivors are
+// the pixels its own lines leave, whatever the picture it was drawn over,
+// so the first pass on a black window learns what every later pass needs.
+// The window ends its frames by count
 // (platform/pacing/paced_target.h), so a pass of the same lines ends its
 // frames where the last one did on any machine.
 //
@@ -20,10 +24,15 @@
 //              |                          | recording; a surface of 2^32 pixels or more:
 //              |                          | forget, unrecorded
 //   outside    | any other                | nothing: the surface draws as without passes
-//   recording  | a line                   | record it and draw it by the own path; the
-//              |                          | record full, or a coordinate past 16 bits:
-//              |                          | unrecorded
-//   recording  | a frame ends             | record a cut
+//   recording  | a line                   | record it; in a frame to learn, keep its
+//              |                          | colour and draw nothing, else draw it by the
+//              |                          | own path; the record full, or a coordinate
+//              |                          | past 16 bits: the frame so far drawn by the
+//              |                          | own path, unrecorded
+//   recording  | a frame ends             | record a cut; a frame to learn is learned and
+//              |                          | painted from its survivors; the next frame
+//              |                          | is to learn if this one was not (the first
+//              |                          | of a pass is)
 //   following  | a line like the record's | keep its colour; draw nothing
 //   following  | a line unlike the        | diverge, then record it and draw it by the
 //              | record's or past its end | own path: recording
@@ -33,6 +42,7 @@
 //              |                          | this pass is drawn by the own path instead
 //   following  | a frame ends elsewhere   | diverge, then record a cut: recording
 //   following  | pass ends                | draw the frame so far by the own path: outside
+//   recording  | pass ends                | in a frame to learn, the same: outside
 //   unrecorded | a line, a frame end      | draw by the own path; record nothing
 //   the others | pass ends                | outside
 //   any        | resize                   | forget the record and what was learned;
@@ -41,7 +51,8 @@
 // To diverge is to draw the frame so far by the own path and to keep, of the
 // record, only the lines and cuts this pass shared with it, and of what was
 // learned only the frames that end at those cuts; the rest of the pass is
-// recorded after them, and the next pass learns from there.
+// recorded after them, the frame it diverged in by the own path and every
+// other frame after it learned, and the next pass learns the rest.
 #pragma once
 
 #include <cstddef>
@@ -144,5 +155,8 @@ class PassReplay {
   std::size_t nextCut_ = 0;
   // Whether the frame before this one was learned in this pass.
   bool learnedLastFrame_ = false;
+  // While recording: whether this frame's lines are taken, to be learned
+  // at its end.
+  bool takingFrame_ = false;
   Counts counts_;
 };

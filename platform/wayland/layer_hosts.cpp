@@ -35,7 +35,7 @@ OutputHost::OutputHost(WaylandConnection& connection, WaylandOutput& output, Scr
       output_(output),
       surface_(wl_compositor_create_surface(connection.Compositor())),
       presenter_(connection, surface_) {
-  const auto interval = FrameIntervalFor(output.refreshMilliHertz / 1000.0, kMostFramesASecond);
+  const auto interval = FrameIntervalFor(output.refreshMilliHertz / 1000.0);
   SetFrameInterval(interval);
   presenter_.SetFrameInterval(interval);
   layerSurface_ = zwlr_layer_shell_v1_get_layer_surface(

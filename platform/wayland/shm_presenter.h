@@ -14,10 +14,9 @@
 // compositor does not draw (hidden, on another workspace) still gets its
 // frames, at the clock's rate, and a pass is never held up for long.
 //
-// The hosts show a frame at most kMostFramesASecond times a second, every
-// other refresh of a 60 Hz output: a compositor's work goes mostly with the
-// frames committed, not with their pixels (docs/performance.md has what it
-// saves). A pass still takes about a second, in frames of twice the lines.
+// The hosts show a frame at most kMostFramesASecond times a second
+// (desktop_window_host.h): a compositor's work goes mostly with the frames
+// committed, not with their pixels.
 #pragma once
 
 #include <chrono>
@@ -32,8 +31,6 @@ struct wl_buffer;
 struct wl_callback;
 struct wl_surface;
 class WaylandConnection;
-
-inline constexpr double kMostFramesASecond = 30;
 
 class ShmPresenter {
  public:

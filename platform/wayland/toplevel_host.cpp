@@ -80,7 +80,7 @@ ToplevelHost::ToplevelHost(WaylandConnection& connection, TForm& form)
 }
 
 void ToplevelHost::PaceFor(double refreshRate) {
-  const auto interval = FrameIntervalFor(refreshRate, kMostFramesASecond);
+  const auto interval = FrameIntervalFor(refreshRate);
   SetFrameInterval(interval);
   presenter_.SetFrameInterval(interval);
 }

@@ -359,9 +359,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const PassReplay::Counts counts = window.Pass(lines, events, costPerLine);
     // Frames end by count, late or not: the same lines cut at the same
-    // places. The second pass follows the first's record and learns every
-    // other frame; the third learns the rest and replays every frame; from
-    // the fourth, all were learned.
+    // places. The first pass of a row records and learns every other frame
+    // as it does, and the second learns the rest. But a first pass that
+    // followed an older record up to where its lines differ can leave two
+    // frames in a row unlearned there (one the older passes had not learned
+    // yet, one drawn as it came), and a pass learns every other frame at
+    // most: the third then learns the last and replays every frame, and
+    // from the fourth, all were learned.
     const std::size_t frames = (lines.size() + frameLines - 1) / frameLines;
     if (steadyPasses >= 3 && AllRecordable(lines)) {
       if (counts.framesReplayed != frames)

@@ -45,13 +45,13 @@ window=$host_main look_with=main
 start_saver -- --window-id "$host_main"
 check "the host's grey window turns black" wait_until 10000 black_at 640x480
 pass1_drawn host "-window-id"
-# From the fourth pass on, each frame is painted from what the second and
-# third passes learned, and its pixels are written as it is shown: what such
+# From the third pass on, each frame is painted from what the first and
+# second passes learned, and its pixels are written as it is shown: what such
 # a pass leaves on screen is pelimor-render's picture too.
-if await_passes host 4 8 $(($(now_ms) + 60000)); then
+if await_passes host 3 8 $(($(now_ms) + 60000)); then
   pass "-window-id: after pass $matched_pass, painted from what the passes before learned, the picture is pelimor-render's"
 else
-  fail "-window-id: no pass from the fourth on left pelimor-render's picture"
+  fail "-window-id: no pass from the third on left pelimor-render's picture"
   keep_shot "$work/last.xwd" "${TMPDIR:-/tmp}/pelimor-saver-test-replayed.png"
 fi
 check "no window of its own: the host's is the only one" \

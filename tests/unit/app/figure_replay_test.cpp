@@ -6,8 +6,8 @@
 // size, at 1920 x 1080 and at a size that clips the figure; with a frame
 // that comes late and is shown with the frames after it, a pass whose every
 // frame is late, a resize between two passes and one in the middle of a
-// pass. The replay must also take over: the second and third passes at a
-// size learn every frame between them, the fourth is painted from what was
+// pass. The replay must also take over: the first and second passes at a
+// size learn every frame between them, the third is painted from what was
 // learned, and a late pass and the one after it are painted whole from what
 // was learned, since frames end by count however late.
 #include <gtest/gtest.h>
@@ -174,24 +174,24 @@ TEST_P(FigureReplay, EveryFrameHoldsTheLinesDrawnOneByOne) {
   stalled.stall = milliseconds(60);
   Plan slow;
   slow.costPerLine = std::chrono::nanoseconds(3333);
-  // Recorded with a late frame, learned with every frame late and then
-  // with a late frame, replayed on time: frames end by count, so the
-  // record's frames are the same in all.
-  EXPECT_EQ(Pass(stalled).framesReplayed, 0u);
+  // Recorded with a late frame, every other frame learned as it is; the
+  // rest learned with every frame late; replayed on time: frames end by
+  // count, so the record's frames are the same in all.
+  const PassReplay::Counts first = Pass(stalled);
   ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(first.framesLearned, kFramesPerPass / 2);
+  EXPECT_EQ(first.framesReplayed, first.framesLearned);
   EXPECT_EQ(twins_->Shown(), kFramesPerPass + 1 - 2);
-  EXPECT_EQ(Pass(slow).framesLearned, kFramesPerPass / 2);
+  const PassReplay::Counts second = Pass(slow);
   ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(second.framesLearned, kFramesPerPass / 2);
+  EXPECT_EQ(second.framesReplayed, kFramesPerPass);
   EXPECT_EQ(twins_->Shown(), kFramesPerPass + 1);
-  const PassReplay::Counts third = Pass(stalled);
+  const PassReplay::Counts third = Pass();
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(third.framesLearned, kFramesPerPass / 2);
+  EXPECT_EQ(third.framesLearned, 0u);
   EXPECT_EQ(third.framesReplayed, kFramesPerPass);
-  const PassReplay::Counts fourth = Pass();
-  ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(fourth.framesLearned, 0u);
-  EXPECT_EQ(fourth.framesReplayed, kFramesPerPass);
-  EXPECT_GT(fourth.survivorsPainted, 0u);
+  EXPECT_GT(third.survivorsPainted, 0u);
   EXPECT_EQ(twins_->Shown(), kFramesPerPass + 1);
   // Late frames in a replayed pass: it is painted whole from what was
   // learned, a frame shown with the next as a frame of its own.
@@ -204,7 +204,7 @@ TEST_P(FigureReplay, EveryFrameHoldsTheLinesDrawnOneByOne) {
 
   // A resize between passes, then one in the middle of a pass.
   Resize(c.other);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 3; ++i) {
     Pass();
     ASSERT_FALSE(HasFatalFailure());
   }
@@ -215,7 +215,7 @@ TEST_P(FigureReplay, EveryFrameHoldsTheLinesDrawnOneByOne) {
   resize.resizeTo = c.size;
   EXPECT_EQ(Pass(resize).framesReplayed, 31u);
   ASSERT_FALSE(HasFatalFailure());
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 3; ++i) {
     Pass();
     ASSERT_FALSE(HasFatalFailure());
   }

@@ -187,9 +187,10 @@ struct RateCase {
 
 class FrameIntervalTest : public testing::TestWithParam<RateCase> {};
 
+// Every refresh (no rate taken is above 240 Hz): the rate's period.
 TEST_P(FrameIntervalTest, IsTheRatesPeriodWithin24To240HzAnd60HzOtherwise) {
   const auto interval =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(FrameIntervalFor(GetParam().rate));
+      std::chrono::duration_cast<std::chrono::nanoseconds>(FrameIntervalFor(GetParam().rate, 240));
   EXPECT_NEAR(static_cast<double>(interval.count()),
               static_cast<double>(GetParam().interval.count()), 1.0);
 }
@@ -207,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                              std::chrono::nanoseconds(16'666'667)}),
     [](const testing::TestParamInfo<RateCase>& param) { return param.param.name; });
 
-// Frames at most 30 a second: whole refreshes, the fewest that last 1/30 s.
+// Frames at most 30 a second, the windows' rate: whole refreshes, the
+// fewest that last 1/30 s.
 TEST(FrameIntervalTest, AtMostSoManyFramesASecondIsWholeRefreshes) {
   const struct {
     double rate;
@@ -224,7 +226,7 @@ TEST(FrameIntervalTest, AtMostSoManyFramesASecondIsWholeRefreshes) {
   };
   for (const auto& c : cases) {
     const auto interval =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(FrameIntervalFor(c.rate, 30));
+        std::chrono::duration_cast<std::chrono::nanoseconds>(FrameIntervalFor(c.rate));
     EXPECT_NEAR(static_cast<double>(interval.count()), static_cast<double>(c.interval.count()), 1.0)
         << c.rate << " Hz";
   }

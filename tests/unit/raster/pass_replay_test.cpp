@@ -249,9 +249,8 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
   const Pass base = MakePass(c.width, c.height, static_cast<std::uint32_t>(c.width + c.height));
   ReplayTwins twins(c.width, c.height);
   std::size_t number = 0;
-  // Recorded, learned in two passes (every other frame, then the rest),
-  // replayed.
-  for (int i = 0; i < 4; ++i) {
+  // Recorded and every other frame learned, the rest learned, replayed.
+  for (int i = 0; i < 3; ++i) {
     twins.Run(base, ++number);
     if (HasFatalFailure()) return;
   }
@@ -270,7 +269,10 @@ TEST_P(PassReplayCases, EveryCutHoldsTheLinesDrawnOneByOne) {
   if (HasFatalFailure()) return;
   const bool resized = c.change == Change::kResizeBetween || c.change == Change::kResizeMidPass ||
                        c.change == Change::kResizeAtCut;
-  EXPECT_EQ(twins.Counts().framesReplayed, c.replayed);
+  // The frames before the change painted from what was learned; after it,
+  // recorded, every other one learned as it is.
+  EXPECT_EQ(twins.Counts().framesReplayed - twins.Counts().framesLearned, c.replayed);
+  EXPECT_LE(2 * twins.Counts().framesLearned, changed.Cuts() - c.replayed + 1);
 
   // The changed pass again: recorded (after a resize), learned from the
   // change on in two passes, replayed whole.
@@ -306,10 +308,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplayCase{"OneColumn", 1, 40, Change::kLine, 1, 1}),
     CaseName);
 
-// A pass that learns, cut in other places than the record from its first
-// frame on (every frame twice as long): it is drawn as it comes and
-// recorded anew, the next pass learns every other frame, the one after the
-// rest, and the one after that paints every frame from what was learned.
+// A pass cut in other places than the record from its first frame on
+// (every frame twice as long): its first frame is drawn as it comes, and
+// from there it is recorded anew, every other frame after the first
+// learned as it is; the next pass learns the rest, and the one after that
+// paints every frame from what was learned.
 TEST(PassReplay, APassCutElsewhereFromTheStartIsLearnedAnew) {
   const Pass base = MakePass(64, 48, 5);
   Pass doubled = base;
@@ -321,16 +324,13 @@ TEST(PassReplay, APassCutElsewhereFromTheStartIsLearnedAnew) {
   twins.Run(base, 1);
   twins.Run(doubled, 2);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(twins.Counts().framesReplayed, 0u);
+  EXPECT_EQ(twins.Counts().framesLearned, doubled.Cuts() / 2);
+  EXPECT_EQ(twins.Counts().framesReplayed, doubled.Cuts() / 2);
   twins.Run(doubled, 3);
   if (HasFatalFailure()) return;
   EXPECT_EQ(twins.Counts().framesLearned, (doubled.Cuts() + 1) / 2);
-  EXPECT_EQ(twins.Counts().framesReplayed, (doubled.Cuts() + 1) / 2);
-  twins.Run(doubled, 4);
-  if (HasFatalFailure()) return;
-  EXPECT_EQ(twins.Counts().framesLearned, doubled.Cuts() / 2);
   EXPECT_EQ(twins.Counts().framesReplayed, doubled.Cuts());
-  twins.Run(doubled, 5);
+  twins.Run(doubled, 4);
   if (HasFatalFailure()) return;
   EXPECT_EQ(twins.Counts().framesLearned, 0u);
   EXPECT_EQ(twins.Counts().framesReplayed, doubled.Cuts());
