@@ -16,12 +16,21 @@ class TApplication;
 class WindowHost {
  public:
   virtual ~WindowHost() = default;
-  // Current outer size, frame included.
-  virtual TSize OuterSize() const = 0;
+  // Current outer size, frame included. The figure reads it for every line
+  // it draws, so it is kept here, a plain read, rather than asked for.
+  TSize OuterSize() const { return outerSize_; }
   // Where the form's canvas draws: the client area's pixels.
   virtual LineTarget* CanvasTarget() = 0;
   virtual void Show() = 0;
   virtual void Close() = 0;
+
+ protected:
+  // What OuterSize() gives from now on: a host calls it whenever its size
+  // changes.
+  void UpdateOuterSize(TSize size) { outerSize_ = size; }
+
+ private:
+  TSize outerSize_;
 };
 
 class WindowSystem {

@@ -41,7 +41,8 @@ void DesktopWindowHost::EndHandler() {
 void DesktopWindowHost::SetGeometry(PixelSize client, TFrameExtents frame) {
   if (client.width < 0) client.width = 0;
   if (client.height < 0) client.height = 0;
-  outer_ = {client.width + frame.left + frame.right, client.height + frame.top + frame.bottom};
+  UpdateOuterSize(
+      {client.width + frame.left + frame.right, client.height + frame.top + frame.bottom});
   if (client.width != surface_.Width() || client.height != surface_.Height()) {
     surface_.Resize(client.width, client.height);
     PresentAll();

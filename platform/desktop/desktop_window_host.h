@@ -30,7 +30,6 @@ class DesktopWindowHost : public WindowHost, private PaceEnvironment {
   DesktopWindowHost(const DesktopWindowHost&) = delete;
   DesktopWindowHost& operator=(const DesktopWindowHost&) = delete;
 
-  PixelSize OuterSize() const final { return outer_; }
   LineTarget* CanvasTarget() final { return &paced_; }
 
   // Around every handler the loop runs: a handler's drawing is one pass,
@@ -76,7 +75,6 @@ class DesktopWindowHost : public WindowHost, private PaceEnvironment {
 
   DrawingSurface surface_;
   PacedLineTarget paced_;
-  PixelSize outer_;
   bool inHandler_ = false;
   std::vector<PixelRect> presented_;
 };

@@ -33,8 +33,10 @@ HeadlessWindowHost::HeadlessWindowHost(TForm& form, PixelSize maximized, TFrameE
     : form_(form),
       maximized_(maximized),
       frame_(frame),
-      outer_(form.RestoredSize()),
-      surface_(ClientSize(outer_, frame).width, ClientSize(outer_, frame).height) {}
+      surface_(ClientSize(form.RestoredSize(), frame).width,
+               ClientSize(form.RestoredSize(), frame).height) {
+  UpdateOuterSize(form.RestoredSize());
+}
 
 void HeadlessWindowHost::Show() {
   shown_ = true;
@@ -42,7 +44,7 @@ void HeadlessWindowHost::Show() {
 }
 
 void HeadlessWindowHost::SetOuterSize(PixelSize outer) {
-  outer_ = outer;
-  const PixelSize client = ClientSize(outer_, frame_);
+  UpdateOuterSize(outer);
+  const PixelSize client = ClientSize(outer, frame_);
   surface_.Resize(client.width, client.height);
 }

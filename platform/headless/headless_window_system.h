@@ -32,7 +32,6 @@ class HeadlessWindowHost : public WindowHost {
  public:
   HeadlessWindowHost(TForm& form, PixelSize maximized, TFrameExtents frame);
 
-  PixelSize OuterSize() const override { return outer_; }
   LineTarget* CanvasTarget() override { return &surface_; }
   void Show() override;
   void Close() override { shown_ = false; }
@@ -48,7 +47,6 @@ class HeadlessWindowHost : public WindowHost {
   TForm& form_;
   PixelSize maximized_;
   TFrameExtents frame_;
-  PixelSize outer_;
   bool shown_ = false;
   DrawingSurface surface_;
 };

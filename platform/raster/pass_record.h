@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -20,8 +21,19 @@
 // have equal words.
 using PackedLine = std::uint64_t;
 
-// The packed line, or nothing when a coordinate does not fit 16 bits.
-std::optional<PackedLine> PackLine(PixelPoint from, PixelPoint to);
+// The packed line, or nothing when a coordinate does not fit 16 bits. Every
+// line of a repeating pass is packed to be compared: it is inline.
+inline std::optional<PackedLine> PackLine(PixelPoint from, PixelPoint to) {
+  const auto fits = [](std::int32_t value) {
+    return value >= std::numeric_limits<std::int16_t>::min() &&
+           value <= std::numeric_limits<std::int16_t>::max();
+  };
+  const auto bits = [](std::int32_t value) -> std::uint64_t {
+    return static_cast<std::uint16_t>(static_cast<std::int16_t>(value));
+  };
+  if (!(fits(from.x) && fits(from.y) && fits(to.x) && fits(to.y))) return std::nullopt;
+  return bits(from.x) | bits(from.y) << 16 | bits(to.x) << 32 | bits(to.y) << 48;
+}
 PixelPoint PackedFrom(PackedLine line);
 PixelPoint PackedTo(PackedLine line);
 

@@ -42,14 +42,7 @@ bool PassReplay::TakeInPass(PixelPoint from, PixelPoint to, std::uint32_t pixel,
                             OwnDrawingPath& path) {
   switch (mode_) {
     case Mode::kFollowing:
-      if (lines_ < record_.Lines()) {
-        const auto packed = PackLine(from, to);
-        if (packed && *packed == record_.Line(lines_)) {
-          colours_[lines_ - frameStart_] = pixel;
-          ++lines_;
-          return true;
-        }
-      }
+      // Not the record's next line (Take() has taken those).
       Diverge(path);
       Record(from, to);
       return false;

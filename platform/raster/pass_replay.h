@@ -101,6 +101,16 @@ class PassReplay {
   // else), the frame so far having gone down `path` first.
   bool Take(PixelPoint from, PixelPoint to, std::uint32_t pixel, OwnDrawingPath& path) {
     if (mode_ == Mode::kOutside) return false;
+    // Nearly every line of a repeating pass is the record's next: that
+    // case is inline, the others are not.
+    if (mode_ == Mode::kFollowing && lines_ < record_.Lines()) {
+      const auto packed = PackLine(from, to);
+      if (packed && *packed == record_.Line(lines_)) {
+        colours_[lines_ - frameStart_] = pixel;
+        ++lines_;
+        return true;
+      }
+    }
     return TakeInPass(from, to, pixel, path);
   }
 

@@ -96,8 +96,8 @@ bool OutputHost::DisplayEndsHandler() {
   return connection_.Lost() || (endedFromOutside && endedFromOutside());
 }
 
-PixelSize LayerFormHost::OuterSize() const {
-  return outputs_.empty() ? PixelSize{} : outputs_.front()->OuterSize();
+void LayerFormHost::OutputsChanged() {
+  UpdateOuterSize(outputs_.empty() ? PixelSize{} : outputs_.front()->OuterSize());
 }
 
 void LayerFormHost::DrawLine(PixelPoint from, PixelPoint to, PenValue colour) {

@@ -72,8 +72,9 @@ class LayerFormHost final : public WindowHost, private LineTarget {
   explicit LayerFormHost(const std::vector<std::unique_ptr<OutputHost>>& outputs)
       : outputs_(outputs) {}
 
-  // The first output's size; none before there is one.
-  PixelSize OuterSize() const override;
+  // Takes the first output's size as the form's (none before there is
+  // one): called whenever an output comes, goes or changes size.
+  void OutputsChanged();
   LineTarget* CanvasTarget() override { return this; }
   void Show() override {}
   void Close() override {}

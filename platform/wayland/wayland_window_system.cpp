@@ -135,6 +135,7 @@ void WaylandWindowSystem::AddOutput(WaylandOutput& output) {
       for (const auto& kept : outputs_) {
         if (kept.get() == added) kept->ApplyConfigure();
       }
+      layerForm_->OutputsChanged();
     });
   };
   host->onClosed = [this, added] {
@@ -158,6 +159,7 @@ void WaylandWindowSystem::SyncLoopHosts() {
   loop_.RemoveHosts();
   if (toplevel_) loop_.AddHost(*toplevel_);
   for (const auto& host : outputs_) loop_.AddHost(*host);
+  if (layerForm_) layerForm_->OutputsChanged();
 }
 
 void WaylandWindowSystem::KeyPressed(std::optional<Word> key, TShiftState shift) {
