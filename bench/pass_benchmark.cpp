@@ -174,7 +174,7 @@ void ReplayPass(DrawingSurface& surface, benchmark::State* paced) {
   pass_cases::DrawInFrames(
       surface, paced, [&] { surface.Flush(); },
       [&] {
-        surface.TakeDamageBands(bands);
+        surface.TakeDamageRects(bands);
         benchmark::DoNotOptimize(bands.data());
       });
   surface.EndPass();
@@ -205,7 +205,7 @@ std::vector<std::uint32_t> ReplayedFrames(const RasterSwitches& switches) {
   pass_cases::DrawInFrames(
       surface, nullptr, [&] { surface.Flush(); },
       [&] {
-        surface.TakeDamageBands(bands);
+        surface.TakeDamageRects(bands);
         const std::uint32_t* const pixels = surface.Pixels();
         // A few rows of each frame keep the check's memory small.
         for (std::int32_t y = 0; y < kScreen.height; y += 97) {

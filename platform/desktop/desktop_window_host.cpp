@@ -79,9 +79,10 @@ void DesktopWindowHost::FinishFrame() { surface_.Flush(); }
 
 void DesktopWindowHost::PresentFrame() {
   AbandonHandlerIfSignalled();
-  // Band by band: the display server copies what is presented, and a
-  // frame's bands hold about three quarters of its bounding box.
-  surface_.TakeDamageBands(presented_);
+  // Band by band, and a replayed frame by its runs of tiles: the display
+  // server copies what is presented, and that is much less than a frame's
+  // bounding box.
+  surface_.TakeDamageRects(presented_);
   std::erase_if(presented_, [](const PixelRect& rect) { return rect.Empty(); });
   if (!presented_.empty()) Present(presented_);
 }

@@ -8,8 +8,11 @@
 // A box added to the damage widens every band it crosses to its columns and
 // to the rows it has there; a box within one band widens that band only.
 //
-// A replayed frame's damage is known when it is learned: for each band, the
-// box of the pixels it paints there (frame_learning.h), added as any other.
+// A replayed frame's damage is known exactly when it is learned: boxes that
+// hug the tiles it paints, a run of tiles in a row of tiles each
+// (frame_learning.h). They are kept as they are, beside the bands, since a
+// band of the figure is often two or three runs with nothing between: the
+// display server copies a third less.
 #pragma once
 
 #include <algorithm>
@@ -37,6 +40,7 @@ class BandDamage {
     right_.assign(bands, 0);
     top_.assign(bands, kNone);
     bottom_.assign(bands, 0);
+    exact_.clear();
     box_ = {};
   }
 
@@ -46,11 +50,19 @@ class BandDamage {
     AddToBands(box);
   }
 
+  // `box` lies within the surface's rows and holds only damaged pixels
+  // (but for a few): kept as it is.
+  void AddExact(const PixelRect& box) {
+    if (box.Empty()) return;
+    exact_.push_back(box);
+    box_ = Union(box_, box);
+  }
+
   // The bounding box of everything damaged.
   const PixelRect& Box() const { return box_; }
 
-  // What Take() would give: a rectangle for each damaged band, top to
-  // bottom, into `bands` (emptied first). The damage stays.
+  // A rectangle for each damaged band, top to bottom, into `bands` (emptied
+  // first), without the exact boxes. The damage stays.
   void Bands(std::vector<PixelRect>& bands) const {
     bands.clear();
     if (box_.Empty()) return;
@@ -61,17 +73,12 @@ class BandDamage {
     }
   }
 
-  // One rectangle for each damaged band, top to bottom, into `bands`
-  // (emptied first); then no damage.
-  void Take(std::vector<PixelRect>& bands) {
-    bands.clear();
-    if (!box_.Empty()) {
-      for (std::int32_t band = box_.top >> kBandShift; band <= (box_.bottom - 1) >> kBandShift;
-           ++band) {
-        const auto at = static_cast<std::size_t>(band);
-        if (right_[at] > left_[at]) bands.push_back({left_[at], top_[at], right_[at], bottom_[at]});
-      }
-    }
+  // One rectangle for each damaged band, top to bottom, then the exact
+  // boxes, into `rects` (emptied first); then no damage. The rectangles
+  // together hold every damaged pixel; they may overlap.
+  void Take(std::vector<PixelRect>& rects) {
+    Bands(rects);
+    rects.insert(rects.end(), exact_.begin(), exact_.end());
     TakeBox();
   }
 
@@ -88,6 +95,7 @@ class BandDamage {
       std::fill(bottom_.begin() + (box.top >> kBandShift),
                 bottom_.begin() + ((box.bottom - 1) >> kBandShift) + 1, 0);
     }
+    exact_.clear();
     box_ = {};
     return box;
   }
@@ -111,5 +119,6 @@ class BandDamage {
   std::vector<std::int32_t> right_;
   std::vector<std::int32_t> top_;
   std::vector<std::int32_t> bottom_;
+  std::vector<PixelRect> exact_;
   PixelRect box_;
 };

@@ -186,7 +186,7 @@ PixelRect DrawingSurface::TakeDamage() {
   return damage_.TakeBox();
 }
 
-void DrawingSurface::TakeDamageBands(std::vector<PixelRect>& bands) {
+void DrawingSurface::TakeDamageRects(std::vector<PixelRect>& rects) {
   Flush();
-  damage_.Take(bands);
+  damage_.Take(rects);
 }

@@ -74,9 +74,10 @@ class DrawingSurface : public LineTarget {
   // The bounding box of the pixels painted since the damage was last taken
   // (flushes).
   PixelRect TakeDamage();
-  // The same damage as a rectangle for each band of rows painted in
-  // (band_damage.h), into `bands`; together they hold every pixel painted.
-  void TakeDamageBands(std::vector<PixelRect>& bands);
+  // The same damage as rectangles, into `rects`: one for each band of rows
+  // painted in, and the exact boxes of replayed frames (band_damage.h);
+  // together they hold every pixel painted.
+  void TakeDamageRects(std::vector<PixelRect>& rects);
 
   // A pass of lines begins and ends; in a pass, every flush with lines since
   // the one before ends a frame. A pass that repeats the last one, line for

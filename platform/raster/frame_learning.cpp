@@ -14,6 +14,11 @@ namespace {
 constexpr std::int32_t kShift = SurvivorStore::kTileShift;
 constexpr std::int32_t kSize = SurvivorStore::kTileSize;
 static_assert(kSize == 16, "a row of a tile is read as four groups of four pixels");
+// A run of tiles in a row goes on over this many tiles with no survivor: a
+// box for every gap would leave the display server more boxes to clip to
+// for few pixels. At 1920 x 1080 the runs hold 13.8 M pixels a pass, where
+// a box a band of 32 rows held 19.3 M, for 12.1 M survivors.
+constexpr std::int32_t kMostTilesBetween = 1;
 
 // Bit x set where row[x], of a whole tile's row, holds an owner number.
 std::uint32_t OwnerMask(const std::uint32_t* row) {
@@ -46,7 +51,8 @@ void FrameLearner::Learn(const std::vector<PixelRect>& damage, const std::uint32
                          std::uint32_t* pixels, std::int32_t width,
                          [[maybe_unused]] std::int32_t height, std::size_t frame,
                          SurvivorStore& store) {
-  bandBoxes_.clear();
+  runBoxes_.clear();
+  std::int32_t lastRunY = -1, lastRunX = 0;
   store.BeginFrame();
   const auto tilesPerRow = static_cast<std::uint32_t>(SurvivorStore::TilesPerRow(width));
   [[maybe_unused]] std::int32_t lastTileRow = -1;
@@ -91,18 +97,20 @@ void FrameLearner::Learn(const std::vector<PixelRect>& damage, const std::uint32
             static_cast<std::uint32_t>(tileY) * tilesPerRow + static_cast<std::uint32_t>(tileX),
             masks, tileOwners_);
         // Every pixel the frame paints is one line's survivor: the
-        // survivors' boxes give the frame's damage band by band. Tiles come
-        // in address order, so a band's tiles come together.
+        // survivors' boxes give the frame's damage, a box for each run of
+        // tiles in a row of tiles. Tiles come in address order, so a run's
+        // tiles come together.
         const PixelRect box{left + std::countr_zero(any), top + rowsFrom,
                             left + 32 - std::countl_zero(any), top + rowsTo};
-        if (!bandBoxes_.empty() &&
-            bandBoxes_.back().top >> BandDamage::kBandShift == box.top >> BandDamage::kBandShift) {
-          bandBoxes_.back() = Union(bandBoxes_.back(), box);
+        if (!runBoxes_.empty() && tileY == lastRunY && tileX - lastRunX <= kMostTilesBetween + 1) {
+          runBoxes_.back() = Union(runBoxes_.back(), box);
         } else {
-          bandBoxes_.push_back(box);
+          runBoxes_.push_back(box);
         }
+        lastRunY = tileY;
+        lastRunX = tileX;
       }
     }
   }
-  store.EndFrame(frame, bandBoxes_);
+  store.EndFrame(frame, runBoxes_);
 }

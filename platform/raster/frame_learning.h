@@ -33,12 +33,13 @@ class FrameLearner {
   // `height` rows), whose survivors hold tagged owner numbers, all within
   // `damage` (BandDamage::Bands(): band by band, top to bottom), and paints
   // each survivor of owner n in pixel value colours[n]. The frame's damage
-  // in the store is a box for each band of the pixels it paints there.
+  // in the store is a box for each run of tiles, in a row of tiles, that it
+  // paints in (gaps of one tile included).
   void Learn(const std::vector<PixelRect>& damage, const std::uint32_t* colours,
              std::uint32_t* pixels, std::int32_t width, std::int32_t height, std::size_t frame,
              SurvivorStore& store);
 
  private:
   std::uint32_t tileOwners_[SurvivorStore::kTileSize * SurvivorStore::kTileSize];
-  std::vector<PixelRect> bandBoxes_;
+  std::vector<PixelRect> runBoxes_;
 };

@@ -114,7 +114,7 @@ bool PassReplay::EndFrame(OwnDrawingPath& path, std::uint32_t* pixels, std::int3
         } else {
           learnedLastFrame_ = !store_.Learned(nextCut_);
           ReplayFrame(path, pixels, width, height, damage);
-          for (const PixelRect& box : store_.Damage(nextCut_)) damage.Add(box);
+          for (const PixelRect& box : store_.Damage(nextCut_)) damage.AddExact(box);
           replayed = true;
         }
         ++nextCut_;
@@ -131,7 +131,7 @@ bool PassReplay::EndFrame(OwnDrawingPath& path, std::uint32_t* pixels, std::int3
       if (takingFrame_) {
         nextCut_ = record_.Cuts() - 1;
         ReplayFrame(path, pixels, width, height, damage);
-        for (const PixelRect& box : store_.Damage(nextCut_)) damage.Add(box);
+        for (const PixelRect& box : store_.Damage(nextCut_)) damage.AddExact(box);
         replayed = true;
       }
       // Every other frame is learned as it is recorded; the next pass

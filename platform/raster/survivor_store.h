@@ -56,8 +56,8 @@ class SurvivorStore {
   // Frames are numbered as the record's (pass_record.h): frame n ends at
   // the record's cut n. Each is learned or not.
   bool Learned(std::size_t frame) const { return frame < frames_.size() && frames_[frame].learned; }
-  // The damage of a learned frame, a box for each band of rows it paints
-  // in (band_damage.h): together, every pixel its lines paint.
+  // The damage of a learned frame, a box for each run of tiles it paints in
+  // (frame_learning.h): together, every pixel its lines paint.
   const std::vector<PixelRect>& Damage(std::size_t frame) const { return frames_[frame].damage; }
   std::size_t Survivors(std::size_t frame) const { return frames_[frame].survivors; }
 

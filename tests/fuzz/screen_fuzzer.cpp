@@ -241,7 +241,7 @@ class Window final : public PaceEnvironment {
   void SleepUntil(Clock::time_point when) override { now_ = std::max(now_, when); }
   void FinishFrame() override { surface_.Flush(); }
   void PresentFrame() override {
-    surface_.TakeDamageBands(bands_);
+    surface_.TakeDamageRects(bands_);
     std::erase_if(bands_, [](const PixelRect& rect) { return rect.Empty(); });
     Present(bands_);
   }

@@ -87,10 +87,35 @@ TEST(BandDamage, TakingTheBoxClearsTheBands) {
   EXPECT_EQ(bands, (std::vector<PixelRect>{{40, 150, 41, 151}}));
 }
 
+// A replayed frame's boxes are kept as they are, beside the bands, with
+// nothing between two of them in one band taken as damaged; the box holds
+// them, and taking the damage in either way clears them.
+TEST(BandDamage, ExactBoxesAreTakenAsTheyAreAfterTheBands) {
+  BandDamage damage;
+  damage.SetHeight(200);
+  damage.Add({10, 5, 20, 6});
+  damage.AddExact({0, 40, 16, 56});
+  damage.AddExact({160, 40, 176, 50});
+  damage.AddExact({5, 5, 5, 9});  // empty
+  EXPECT_EQ(damage.Box(), (PixelRect{0, 5, 176, 56}));
+  std::vector<PixelRect> rects;
+  damage.Bands(rects);
+  EXPECT_EQ(rects, (std::vector<PixelRect>{{10, 5, 20, 6}}));
+  damage.Take(rects);
+  EXPECT_EQ(rects, (std::vector<PixelRect>{{10, 5, 20, 6}, {0, 40, 16, 56}, {160, 40, 176, 50}}));
+  damage.Take(rects);
+  EXPECT_TRUE(rects.empty());
+  damage.AddExact({0, 40, 16, 56});
+  EXPECT_EQ(damage.TakeBox(), (PixelRect{0, 40, 16, 56}));
+  damage.Take(rects);
+  EXPECT_TRUE(rects.empty());
+}
+
 TEST(BandDamage, ANewHeightStartsWithNoDamage) {
   BandDamage damage;
   damage.SetHeight(64);
   damage.Add({0, 0, 10, 64});
+  damage.AddExact({0, 0, 10, 10});
   damage.SetHeight(10);
   EXPECT_TRUE(damage.Box().Empty());
   std::vector<PixelRect> bands;
@@ -160,7 +185,7 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
         surface.DrawLine(lines[i].first, lines[i].second, colour);
         boxed.DrawLine(lines[i].first, lines[i].second, colour);
       }
-      surface.TakeDamageBands(bands);
+      surface.TakeDamageRects(bands);
       const PixelRect box = boxed.TakeDamage();
       ASSERT_TRUE(BandsHoldEveryChange(before, surface.Pixels(), kWidth, kHeight, bands))
           << "pass " << pass << ", lines from " << start;
