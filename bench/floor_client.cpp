@@ -1,7 +1,8 @@
 // pelimor-floor: the least a saver like ours can cost, for the running
 // program's benchmark (bench/saver_peers.sh). In a host's window it
 // presents, every two seconds, as many changed pixels as a pass of ours
-// leaves at its frames' ends (kPassPixels), as whole frames one after
+// left at its frames' ends when it was shown in 60 frames (kPassPixels;
+// in 30 frames it leaves 12.1 M), as whole frames one after
 // another as fast as the X server takes them, through the program's own
 // presenter (platform/x11/x11_presenter.h); then sleeps until the next two
 // seconds. What it and the X server cost is the floor of writing and
@@ -25,8 +26,9 @@
 
 namespace {
 
-// The pixels a pass at 1920 x 1080 leaves at its 60 frames' ends, in all
-// (the same at 3840 x 2160: the figure is the same size in pixels).
+// The pixels a pass at 1920 x 1080 leaves at the ends of 60 frames, in all
+// (the same at 3840 x 2160: the figure is the same size in pixels): the
+// floor as it was set, kept so that its figures compare across builds.
 constexpr std::int64_t kPassPixels = 15'946'952;
 constexpr auto kPassInterval = std::chrono::seconds(2);
 

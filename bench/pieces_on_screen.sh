@@ -5,7 +5,8 @@
 # round in a new random order so that a slow spell of the machine falls on
 # all of them alike. Prints every run's CPU shares: the program's in its
 # first pass, and the program's and the X server's from the fourth pass on
-# (painted whole from what the second and third learned). Then for each piece the
+# (painted whole from what the first and second learned, as the third is).
+# Then for each piece the
 # medians and ranges, and each median over the whole program's.
 # usage: bench/pieces_on_screen.sh [BUILD_DIR] [ROUNDS] [SECONDS]
 set -euo pipefail

@@ -18,8 +18,9 @@ namespace {
 
 constexpr std::size_t kMostBuffers = 2;
 // Past this many stale rectangles a buffer takes their bounding box: fewer
-// copies of little more.
-constexpr std::size_t kMostStaleRects = 256;
+// copies of little more. A replayed frame is 200 or so (a box for each run
+// of tiles), and a buffer takes two frames' between its turns.
+constexpr std::size_t kMostStaleRects = 1024;
 
 PixelRect Bounds(const std::vector<PixelRect>& rects) {
   PixelRect box;
@@ -153,11 +154,20 @@ void ShmPresenter::Present(const std::uint32_t* pixels, PixelSize size,
     }
   }
   buffer->stale.clear();
+  // A replayed frame comes as a box for every run of tiles it paints in,
+  // a hundred or more, and a compositor draws every damaged rectangle on
+  // its own: the damage goes as a box a band of rows, as the lines' does.
+  if (bandsHeight_ != size.height) {
+    bands_.SetHeight(size.height);
+    bandsHeight_ = size.height;
+  }
+  for (const PixelRect& r : rects) bands_.Add(r);
+  bands_.Take(damage_);
   wl_surface_attach(surface_, buffer->buffer, 0, 0);
   // Buffer and surface coordinates are the same at scale 1; damage in
   // buffer pixels needs version 4.
   const bool inBuffer = wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >= 4;
-  for (const PixelRect& r : rects) {
+  for (const PixelRect& r : damage_) {
     (inBuffer ? wl_surface_damage_buffer : wl_surface_damage)(surface_, r.left, r.top,
                                                               r.right - r.left, r.bottom - r.top);
   }

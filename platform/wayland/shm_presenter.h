@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/components/types.h"
+#include "platform/raster/band_damage.h"
 #include "platform/raster/line_raster.h"
 
 struct wl_buffer;
@@ -70,4 +71,8 @@ class ShmPresenter {
   // The last wait for a frame callback ran out: the surface is hidden, and
   // the clock paces its frames.
   bool unanswered_ = false;
+  // A frame's rectangles joined into a box a band of rows.
+  BandDamage bands_;
+  std::int32_t bandsHeight_ = -1;
+  std::vector<PixelRect> damage_;
 };
