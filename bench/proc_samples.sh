@@ -51,7 +51,8 @@ sample() {
 # second_x later later_x later_seconds steady steady_x", the first and
 # second pass each from its start to the next one's, the passes from the
 # third on up to the start of the last one seen, and those from the fourth
-# on (painted whole from what the second and third learned). Fails with a
+# on (painted whole from what the first and second learned, as the third
+# is). Fails with a
 # message when fewer than five passes were seen.
 #
 # A pass is seen by the program's activity: in a pass it sleeps at every

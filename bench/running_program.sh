@@ -9,10 +9,10 @@
 # and from the fourth on, for SECONDS or a little more; and the program's
 # peak resident memory (VmHWM). A pass is seen by
 # the program's activity: in a pass it sleeps at every frame (voluntary
-# context switches in /proc/PID/status) or, where frames run late (the
-# second pass, which learns), runs without sleeping; between passes it
-# # neither wakes nor runs. The second and third passes learn what the
-# passes from the fourth on are painted from. The shares depend on the
+# context switches in /proc/PID/status) or, where frames run late, runs
+# without sleeping; between passes it neither wakes nor runs. The first and
+# second passes learn what the passes from the third on are painted from.
+# The shares depend on the
 # machine, and their targets are ratios to other programs measured beside
 # them (bench/saver_peers.sh, bench/saver_under_load.sh); the targets here
 # are the peak memory's, at most 64 MB at 1920 x 1080 and 112 MB at

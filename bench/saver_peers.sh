@@ -9,9 +9,9 @@
 #   floor    pelimor-floor: a pass's pixels (15.95 M) presented every two
 #            seconds through the program's own presenting path, whole frames
 # For each, the CPU shares of one core of the program and of the X server,
-# and their sum: the saver's over its passes from the third on (its first
-# and second passes beside, and its passes from the fourth on, painted
-# whole from what the second and third learned), the others' over the same
+# and their sum: the saver's over its passes from the third on, painted
+# whole from what the first and second learned (its first and second
+# passes beside, and its passes from the fourth on), the others' over the same
 # span of time from the same moment (six seconds after start, when the
 # saver's third pass begins). Then the medians and the ratios, with the targets: the saver's
 # sum at most qix's and at most twice the floor's, at both sizes.

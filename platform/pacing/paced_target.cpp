@@ -5,7 +5,7 @@
 #include <cmath>
 
 std::uint32_t PacedLineTarget::LinesPerFrame(const PaceSettings& settings) {
-  // 900,000 lines a second at 60 frames a second (16,667 us) is 15,000.3:
+  // 900,000 lines a second at 30 frames a second (33,333 us) is 29,999.7:
   // rounded, so that a pass is a whole number of frames at the usual rates.
   const double lines = std::round(std::chrono::duration<double>(settings.frameInterval).count() *
                                   settings.linesPerSecond);

@@ -2,8 +2,8 @@
 // timer handler, so without help the window would show nothing until the
 // pass ended, and a fast machine would finish it in a blink. The paced target
 // sits between the canvas and the drawing surface: it forwards every line,
-// and ends a frame after every frame's worth of lines (15,000 at 60 frames a
-// second), counted from the handler's start. A frame ends on its count, never
+// and ends a frame after every frame's worth of lines (30,000 at the
+// windows' 30 frames a second), counted from the handler's start. A frame ends on its count, never
 // on the clock, so every pass of the same lines ends its frames at the very
 // same lines on any machine, fast or slow, idle or loaded; a drawing surface
 // that learns from the last pass (pass_replay.h) relies on that.

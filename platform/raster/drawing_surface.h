@@ -30,9 +30,10 @@ class DrawingSurface : public LineTarget {
   // round to the same lines every 7,200 steps. The surface holds them all,
   // so that a pass drawn off screen paints each of its distinct lines once.
   static constexpr std::size_t kHeldLines = 65536;
-  // On screen the surface is drawn at every frame, 15,000 lines, of which
-  // about 6,100 are distinct: a quarter of the lines is ample, and leaves
-  // room for what the pass replay keeps.
+  // On screen the surface is drawn at every frame, 30,000 lines; frames of
+  // 15,000 held about 6,100 distinct ones, so a quarter of the 65,536 holds
+  // a frame's at the same share, and leaves room for what the pass replay
+  // keeps.
   static constexpr std::size_t kHeldLinesOnScreen = 16384;
 
   // Pixels are 0x00RRGGBB. A new surface is black; width and height may be

@@ -149,10 +149,11 @@ TEST(BandDamage, ANewHeightStartsWithNoDamage) {
   return ::testing::AssertionSuccess();
 }
 
-// A surface's bands, taken after each batch of lines, hold every pixel the
-// batch changed, whether the lines were drawn as they came or the pass was
-// painted from what the passes before learned; and they span the same box as
-// the damage taken whole.
+// A surface's rectangles (bands, and a replayed frame's boxes of tiles),
+// taken after each batch of lines, hold every pixel the batch changed,
+// whether the lines were drawn as they came or the pass was painted from
+// what the passes before learned; and they span the same box as the damage
+// taken whole.
 TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
   constexpr std::int32_t kWidth = 97;
   constexpr std::int32_t kHeight = 150;
@@ -173,8 +174,8 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
   DrawingSurface boxed(kWidth, kHeight);
   std::vector<PixelRect> bands;
   int painted = 0;
-  // Recorded, learned in two passes, replayed.
-  for (int pass = 0; pass < 4; ++pass) {
+  // Recorded and learned in two passes, replayed.
+  for (int pass = 0; pass < 3; ++pass) {
     surface.BeginPass();
     // A few lines at a time, so that the bands are narrow and a band that
     // misses a pixel is seen.
@@ -199,7 +200,7 @@ TEST(DrawingSurfaceBands, HoldEveryPixelChanged) {
   EXPECT_GT(painted, 0);
   EXPECT_EQ(surface.ReplayCounts()->framesLearned, 0u);
   EXPECT_GT(surface.ReplayCounts()->framesReplayed, 0u)
-      << "the fourth pass is painted from what was learned";
+      << "the third pass is painted from what was learned";
 }
 
 }  // namespace

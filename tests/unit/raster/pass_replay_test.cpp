@@ -6,7 +6,7 @@
 // comes late, early, twice or not at all, a pass that ends early or goes on
 // longer, a line whose ends do not fit 16 bits, a resize between passes, in
 // the middle of one or right after a cut) and the passes after it repeat the
-// changed one. The replay must also actually happen: the fourth pass and
+// changed one. The replay must also actually happen: the third pass and
 // the last paint every frame from what the two before learned, and the
 // changed pass every frame before the
 // change (a pass with a line that does not fit the record only ever up to
@@ -405,7 +405,8 @@ TEST(PassReplay, ReplayedFramesArePaintedInTheStorageGiven) {
       plain.DrawLine(base.lines[line].from, base.lines[line].to, ColourOf(number, line));
     }
   };
-  // Recorded, learned in two passes, then two frames of the fourth pass.
+  // Recorded and learned in two passes, replayed, then two frames of the
+  // fourth pass.
   for (std::size_t number = 1; number <= 4; ++number) {
     replayed.BeginPass();
     const std::size_t frames = number < 4 ? kLinesPerPass / kLinesPerFrame : 2;
