@@ -25,10 +25,12 @@
 namespace pass_cases {
 
 inline constexpr PixelSize kScreen{1920, 1080};
-// What the window shows a frame, at 30 frames a second (kMostFramesASecond)
-// and its pace: 30,000 lines, a pass of about a second.
-inline constexpr std::chrono::microseconds kFrame(33'333);
-inline constexpr auto kLinesPerFrame = static_cast<std::size_t>(kPassLinesPerSecond / 30);
+// What the window shows a frame, at kMostFramesASecond and its pace: 30,000
+// lines, a pass of about a second.
+inline constexpr auto kFrame = std::chrono::microseconds(
+    static_cast<std::chrono::microseconds::rep>(1'000'000 / kMostFramesASecond));
+inline constexpr auto kLinesPerFrame =
+    static_cast<std::size_t>(kPassLinesPerSecond / kMostFramesASecond);
 
 struct Line {
   PixelPoint from;

@@ -79,14 +79,6 @@ class DesktopWindowHost : public WindowHost, private PaceEnvironment {
   std::vector<PixelRect> presented_;
 };
 
-// The windows show a frame at most this many times a second, every other
-// refresh of a 60 Hz display. What a frame costs the program, the display
-// server and a compositor goes with the frames shown and the pixels they
-// change, and two frames' lines shown at once change fewer pixels than two
-// frames do (docs/performance.md has what it saves). A pass still takes
-// about a second, in frames of twice the lines.
-inline constexpr double kMostFramesASecond = 30;
-
 // The interval the paced target waits for, on a display refreshed
 // `refreshRate` times a second, for frames shown at most
 // `mostFramesASecond` times a second: the fewest whole refreshes that last

@@ -29,6 +29,15 @@
 // A whole pass is 900,000 lines; at this pace it takes about a second.
 inline constexpr double kPassLinesPerSecond = 900'000;
 
+// The windows show a frame at most this many times a second, every other
+// refresh of a 60 Hz display (FrameIntervalFor(), desktop_window_host.h).
+// What a frame costs the program, the display server and a compositor goes
+// with the frames shown and the pixels they change, and two frames' lines
+// shown at once change fewer pixels than two frames do (docs/performance.md
+// has what it saves). A pass still takes about a second, in frames of
+// twice the lines.
+inline constexpr double kMostFramesASecond = 30;
+
 class PaceEnvironment {
  public:
   using Clock = std::chrono::steady_clock;

@@ -52,7 +52,6 @@ void FrameLearner::Learn(const std::vector<PixelRect>& damage, const std::uint32
                          [[maybe_unused]] std::int32_t height, std::size_t frame,
                          SurvivorStore& store) {
   runBoxes_.clear();
-  std::int32_t lastRunY = -1, lastRunX = 0;
   store.BeginFrame();
   const auto tilesPerRow = static_cast<std::uint32_t>(SurvivorStore::TilesPerRow(width));
   [[maybe_unused]] std::int32_t lastTileRow = -1;
@@ -102,13 +101,13 @@ void FrameLearner::Learn(const std::vector<PixelRect>& damage, const std::uint32
         // tiles come together.
         const PixelRect box{left + std::countr_zero(any), top + rowsFrom,
                             left + 32 - std::countl_zero(any), top + rowsTo};
-        if (!runBoxes_.empty() && tileY == lastRunY && tileX - lastRunX <= kMostTilesBetween + 1) {
+        // The last run's right edge lies in the last tile added to it.
+        if (!runBoxes_.empty() && runBoxes_.back().top >> kShift == tileY &&
+            tileX - ((runBoxes_.back().right - 1) >> kShift) <= kMostTilesBetween + 1) {
           runBoxes_.back() = Union(runBoxes_.back(), box);
         } else {
           runBoxes_.push_back(box);
         }
-        lastRunY = tileY;
-        lastRunX = tileX;
       }
     }
   }

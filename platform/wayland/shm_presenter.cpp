@@ -157,10 +157,7 @@ void ShmPresenter::Present(const std::uint32_t* pixels, PixelSize size,
   // A replayed frame comes as a box for every run of tiles it paints in,
   // a hundred or more, and a compositor draws every damaged rectangle on
   // its own: the damage goes as a box a band of rows, as the lines' does.
-  if (bandsHeight_ != size.height) {
-    bands_.SetHeight(size.height);
-    bandsHeight_ = size.height;
-  }
+  bands_.SetHeight(size.height);
   for (const PixelRect& r : rects) bands_.Add(r);
   bands_.Take(damage_);
   wl_surface_attach(surface_, buffer->buffer, 0, 0);

@@ -15,8 +15,8 @@
 // frames, at the clock's rate, and a pass is never held up for long.
 //
 // The hosts show a frame at most kMostFramesASecond times a second
-// (desktop_window_host.h): a compositor's work goes mostly with the frames
-// committed, not with their pixels.
+// (platform/pacing/paced_target.h): a compositor's work goes mostly with
+// the frames committed, not with their pixels.
 #pragma once
 
 #include <chrono>
@@ -73,6 +73,5 @@ class ShmPresenter {
   bool unanswered_ = false;
   // A frame's rectangles joined into a box a band of rows.
   BandDamage bands_;
-  std::int32_t bandsHeight_ = -1;
   std::vector<PixelRect> damage_;
 };
